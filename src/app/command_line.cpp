@@ -1,0 +1,30 @@
+#include "app/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+namespace stuntway {
+
+std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
+    CLI::App app{"Stuntway: stunt driving on elevated tracks"};
+    app.add_flag("--headless", out.headless, "run without a window, on a virtual clock");
+    app.add_option("--script", out.script, "run a Lua automation script (headless)");
+    app.add_option("--data-dir", out.dataDir,
+                   "where the saved progress lives (headless default: a fresh temporary one)");
+    std::uint64_t seed = 0;
+    auto* seedOpt = app.add_option("--seed", seed, "seed of the game's random generator");
+    app.add_option("--frames", out.frames, "frames to run (headless) or before --screenshot");
+    app.add_option("--width", out.width, "window width in pixels")->check(CLI::PositiveNumber);
+    app.add_option("--height", out.height, "window height in pixels")->check(CLI::PositiveNumber);
+    app.add_flag("--fullscreen", out.fullscreen, "start in fullscreen");
+    app.add_option("--screenshot", out.screenshot, "write the frame to a PNG file and exit");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+    if (seedOpt->count()) out.seed = seed;
+    if (!out.script.empty()) out.headless = true;
+    return std::nullopt;
+}
+
+}  // namespace stuntway

@@ -1,0 +1,24 @@
+// The command line of `stuntway`.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace stuntway {
+
+struct CommandLine {
+    bool headless = false;
+    std::string script;                  // --script FILE.lua
+    std::string dataDir;                 // --data-dir DIR
+    std::optional<std::uint64_t> seed;   // --seed N
+    long long frames = -1;               // --frames N (headless: default 600)
+    int width = 1280, height = 720;      // --width, --height
+    bool fullscreen = false;
+    std::string screenshot;              // --screenshot FILE.png
+};
+
+// Parses argv; returns the exit code to stop with (help, bad options) or nullopt to run.
+std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out);
+
+}  // namespace stuntway

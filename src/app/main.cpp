@@ -1,0 +1,48 @@
+// stuntway: plays the game in a window, or runs it headless for scripts, bots and benchmarks.
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/command_line.h"
+#include "app/headless_loop.h"
+#include "app/runtime.h"
+#include "automation/script_runner.h"
+
+using namespace stuntway;
+
+namespace {
+
+int RunHeadless(const CommandLine& cl) {
+    RuntimeOptions options;
+    options.headless = true;
+    options.dataDir = cl.dataDir;
+    options.seed = cl.seed;
+    Runtime runtime(options);
+    if (!cl.script.empty()) return automation::RunScript(runtime, cl.script);
+    long long frames = cl.frames >= 0 ? cl.frames : 600;
+    RunHeadlessFrames(runtime, frames);
+    std::printf("ran %lld frames headless; scene %s\n", frames,
+                runtime.GetEngine().ActiveSceneName().c_str());
+    return 0;
+}
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CommandLine cl;
+    if (auto exitCode = ParseCommandLine(argc, argv, cl)) return *exitCode;
+    if (cl.headless) return RunHeadless(cl);
+    if (!HasDisplay()) {
+        std::fprintf(stderr,
+                     "stuntway: no display found. Run it on a desktop, or without a window:\n"
+                     "  stuntway --headless [--script FILE.lua]\n");
+        return 2;
+    }
+    std::fprintf(stderr, "stuntway: this build has no window yet; use --headless\n");
+    return 2;
+}

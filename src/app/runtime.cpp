@@ -1,0 +1,78 @@
+#include "app/runtime.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "backends/sqlite/sqlite_settings_store.h"
+#include "core/log.h"
+#include "core/random.h"
+#include "platform/audio.h"
+#include "scenes/scenes.h"
+
+namespace stuntway {
+namespace fs = std::filesystem;
+
+std::string Runtime::DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return (fs::path(xdg) / "stuntway").string();
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return (fs::path(home) / ".local" / "share" / "stuntway").string();
+    return (fs::temp_directory_path() / "stuntway").string();
+}
+
+namespace {
+std::string MakeTempDir() {
+    std::string pattern = (fs::temp_directory_path() / "stuntway-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return (fs::temp_directory_path() / "stuntway-run").string();
+    return pattern;
+}
+}  // namespace
+
+Runtime::Runtime(const RuntimeOptions& options) {
+    Log::StartCapture();
+    if (!options.memoryStore) {
+        mDataDir = options.dataDir;
+        if (mDataDir.empty()) {
+            if (options.headless) {
+                mDataDir = MakeTempDir();
+                mOwnsTempDir = true;
+            } else {
+                mDataDir = DefaultDataDir();
+            }
+        }
+        std::error_code ec;
+        fs::create_directories(mDataDir, ec);
+        if (ec) Log::Error("data directory " + mDataDir + " cannot be created: " + ec.message());
+        mStore = sqlite::SqliteSettingsStore::Open((fs::path(mDataDir) / "settings.db").string(),
+                                                   &mStoreNotice);
+    }
+    if (!mStore) mStore = std::make_unique<MemorySettingsStore>();
+    Settings::Use(mStore.get());
+    App::Use(&mApp);
+    Audio::Reset();
+
+    std::uint64_t seed = options.seed.value_or(static_cast<std::uint64_t>(
+        std::chrono::steady_clock::now().time_since_epoch().count()));
+    Random::Seed(seed);
+
+    mEngine = std::make_unique<Engine>();
+    RegisterComponentClasses();
+    RegisterScenes(*mEngine);
+    if (options.boot) mEngine->LoadScene(scene_index::kBootstrap);
+}
+
+Runtime::~Runtime() {
+    mEngine.reset();
+    Settings::Use(nullptr);
+    App::Use(nullptr);
+    mStore.reset();
+    if (mOwnsTempDir) {
+        std::error_code ec;
+        fs::remove_all(mDataDir, ec);
+    }
+}
+
+void Runtime::Frame(float unscaledSeconds) { mEngine->RunFrame(unscaledSeconds); }
+
+}  // namespace stuntway

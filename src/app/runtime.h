@@ -1,0 +1,51 @@
+// Runtime: one run of the game, headless or windowed. It picks the data directory, opens the
+// settings store, installs the platform services, registers the scenes and boots scene 0.
+// Tests make one with an in-memory store.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "automation/script_runner.h"
+#include "core/engine.h"
+#include "platform/app_services.h"
+#include "platform/settings_store.h"
+
+namespace stuntway {
+
+struct RuntimeOptions {
+    bool headless = true;
+    std::string dataDir;                 // empty: the default for the mode
+    std::optional<std::uint64_t> seed;   // empty: from the clock
+    bool memoryStore = false;            // tests: no file at all
+    bool boot = true;                    // request the bootstrap scene
+};
+
+class Runtime : public automation::GameHost {
+public:
+    explicit Runtime(const RuntimeOptions& options);
+    ~Runtime() override;
+
+    Engine& GetEngine() { return *mEngine; }
+    void Frame(float unscaledSeconds) override;
+    bool QuitRequested() const override { return mApp.QuitRequested(); }
+    const std::string& DataDir() const { return mDataDir; }
+    // What the player must be told about the saved progress at start ("" when all is well).
+    const std::string& StoreNotice() const { return mStoreNotice; }
+    RecordingAppServices& AppRecord() { return mApp; }
+
+    // The user's data directory: $XDG_DATA_HOME/stuntway or ~/.local/share/stuntway.
+    static std::string DefaultDataDir();
+
+private:
+    std::string mDataDir;
+    bool mOwnsTempDir = false;
+    std::string mStoreNotice;
+    std::unique_ptr<SettingsStore> mStore;
+    RecordingAppServices mApp;
+    std::unique_ptr<Engine> mEngine;
+};
+
+}  // namespace stuntway

@@ -1,0 +1,29 @@
+// The Lua scenario runner: one table, `game`, over the headless loop. The script runs before the
+// first frame, so it can prepare the store and class-wide fields; game.run and game.frames
+// advance the game. A failed assert or a Lua error ends the run non-zero with file and line.
+#pragma once
+
+#include <string>
+
+struct lua_State;
+
+namespace stuntway::automation {
+
+// What the runner drives: the headless game.
+class GameHost {
+public:
+    virtual ~GameHost() = default;
+    virtual void Frame(float unscaledSeconds) = 0;
+    virtual bool QuitRequested() const = 0;
+};
+
+// Runs the script file; returns 0 when it finished, 1 with the error printed otherwise.
+int RunScript(GameHost& host, const std::string& path);
+// The same for a script given as text (tests); `chunkName` names it in errors.
+int RunScriptText(GameHost& host, const std::string& text, const std::string& chunkName);
+
+// Installs the functions of later areas (driving input, ads, events) into `game`, which is on
+// top of the stack. Defined in extensions.cpp.
+void InstallExtensions(lua_State* L, GameHost& host);
+
+}  // namespace stuntway::automation

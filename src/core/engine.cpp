@@ -1,0 +1,395 @@
+#include "core/engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "core/describe.h"
+#include "core/log.h"
+#include "core/time.h"
+
+namespace stuntway {
+namespace {
+Engine* gCurrent = nullptr;
+}
+
+Engine::Engine() {
+    assert(!gCurrent && "only one engine at a time");
+    gCurrent = this;
+    Time::Reset();
+}
+
+Engine::~Engine() {
+    mScheduler.Clear();
+    for (auto* list : {&mRoots, &mPersistent})
+        for (auto& root : *list) TearDown(*root);
+    mRoots.clear();
+    mPersistent.clear();
+    gCurrent = nullptr;
+}
+
+Engine& Engine::Current() {
+    assert(gCurrent && "no engine");
+    return *gCurrent;
+}
+
+bool Engine::Exists() { return gCurrent != nullptr; }
+
+void Engine::AddSystem(EngineSystem* system) {
+    if (std::find(mSystems.begin(), mSystems.end(), system) == mSystems.end())
+        mSystems.push_back(system);
+}
+
+void Engine::RemoveSystem(EngineSystem* system) { std::erase(mSystems, system); }
+
+void Engine::RegisterScene(std::string name, int buildIndex, SceneBuilder builder) {
+    mScenes[buildIndex] = SceneEntry{std::move(name), std::move(builder)};
+}
+
+void Engine::LoadScene(std::string_view name) {
+    for (const auto& [index, entry] : mScenes)
+        if (entry.name == name) {
+            mPendingLoad = index;
+            return;
+        }
+    Log::Error("LoadScene: no scene named " + std::string(name));
+}
+
+void Engine::LoadScene(int buildIndex) {
+    if (!mScenes.count(buildIndex)) {
+        Log::Error("LoadScene: no scene with build index " + std::to_string(buildIndex));
+        return;
+    }
+    mPendingLoad = buildIndex;
+}
+
+// ---- lifecycle ------------------------------------------------------------------------------
+
+void Engine::WakeComponent(Component& c) {
+    if (c.mDestroyed || !c.mObject || !c.mObject->ActiveInHierarchy()) return;
+    if (!c.mCreated) {
+        c.mCreated = true;
+        mAwake.emplace_back(&c);
+        GuardedCall(c.TypeName(), "OnCreate", [&] { c.OnCreate(); });
+    }
+    // OnCreate may have switched things off again.
+    if (c.mEnabled && !c.mEnableSent && !c.mDestroyed && c.mObject &&
+        c.mObject->ActiveInHierarchy()) {
+        c.mEnableSent = true;
+        GuardedCall(c.TypeName(), "OnEnable", [&] { c.OnEnable(); });
+        if (!c.mStarted) mPendingStart.emplace_back(&c);
+    }
+}
+
+void Engine::Wake(SceneObject& object) {
+    if (mBuilding || !object.ActiveInHierarchy()) return;
+    Handle<SceneObject> guard(&object);
+    for (std::size_t i = 0; i < object.mComponents.size(); ++i) {
+        WakeComponent(*object.mComponents[i]);
+        if (!guard || !object.ActiveInHierarchy()) return;
+    }
+    for (std::size_t i = 0; i < object.mChildren.size(); ++i) {
+        SceneObject& child = *object.mChildren[i];
+        if (child.mActive) Wake(child);
+        if (!guard || !object.ActiveInHierarchy()) return;
+    }
+}
+
+void Engine::SendDisable(SceneObject& object) {
+    for (std::size_t i = 0; i < object.mComponents.size(); ++i) {
+        Component& c = *object.mComponents[i];
+        mScheduler.StopAll(&c);
+        if (c.mEnableSent) {
+            c.mEnableSent = false;
+            GuardedCall(c.TypeName(), "OnDisable", [&] { c.OnDisable(); });
+        }
+    }
+    for (std::size_t i = 0; i < object.mChildren.size(); ++i)
+        if (object.mChildren[i]->mActive) SendDisable(*object.mChildren[i]);
+}
+
+void Engine::OnAttached(Component& c) {
+    if (!mBuilding) WakeComponent(c);
+}
+
+void Engine::OnHierarchyActiveChanged(SceneObject& object, bool nowActive) {
+    if (mBuilding) return;
+    if (nowActive)
+        Wake(object);
+    else
+        SendDisable(object);
+}
+
+void Engine::OnComponentEnabledChanged(Component& c) {
+    if (mBuilding) return;
+    if (c.mEnabled) {
+        WakeComponent(c);
+    } else if (c.mEnableSent) {
+        c.mEnableSent = false;
+        GuardedCall(c.TypeName(), "OnDisable", [&] { c.OnDisable(); });
+    }
+}
+
+void Engine::TearDown(SceneObject& object) {
+    if (object.mTornDown) return;
+    if (object.ActiveInHierarchy()) SendDisable(object);
+    for (std::size_t i = 0; i < object.mChildren.size(); ++i) TearDown(*object.mChildren[i]);
+    for (std::size_t i = 0; i < object.mComponents.size(); ++i) {
+        Component& c = *object.mComponents[i];
+        mScheduler.StopAll(&c);
+        mScheduler.CancelAll(&c);
+        if (c.mCreated && !c.mDestroyed)
+            GuardedCall(c.TypeName(), "OnDestroy", [&] { c.OnDestroy(); });
+        c.mDestroyed = true;
+    }
+    object.mTornDown = true;
+}
+
+void Engine::RunPendingStarts() {
+    while (!mPendingStart.empty()) {
+        std::vector<Handle<Component>> batch;
+        batch.swap(mPendingStart);
+        for (auto& h : batch) {
+            Component* c = h.TryGet();
+            if (!c || c->mStarted || !c->IsActiveAndEnabled()) continue;
+            c->mStarted = true;
+            GuardedCall(c->TypeName(), "OnStart", [&] { c->OnStart(); });
+        }
+    }
+}
+
+template <class F>
+void Engine::ForEachLive(const char* hook, F&& call) {
+    // Components woken during this pass get their first call next frame.
+    std::size_t count = mAwake.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = mAwake[i].TryGet();
+        if (!c || !c->mStarted || !c->IsActiveAndEnabled()) continue;
+        GuardedCall(c->TypeName(), hook, [&] { call(*c); });
+    }
+}
+
+// ---- objects --------------------------------------------------------------------------------
+
+SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
+    auto obj = std::make_unique<SceneObject>(std::move(name));
+    SceneObject& ref = *obj;
+    if (parent) {
+        obj->mParent = parent;
+        parent->mChildren.push_back(std::move(obj));
+    } else {
+        mRoots.push_back(std::move(obj));
+    }
+    return ref;
+}
+
+void Engine::Destroy(SceneObject& object) {
+    if (object.mPendingDestroy || object.mTornDown) return;
+    object.mPendingDestroy = true;
+    mPendingDestroy.emplace_back(&object);
+}
+
+std::vector<std::unique_ptr<SceneObject>>& Engine::OwnerList(SceneObject& object) {
+    if (object.mParent) return object.mParent->mChildren;
+    for (auto& r : mPersistent)
+        if (r.get() == &object) return mPersistent;
+    return mRoots;
+}
+
+void Engine::FlushDestroys() {
+    while (!mPendingDestroy.empty()) {
+        std::vector<Handle<SceneObject>> batch;
+        batch.swap(mPendingDestroy);
+        for (auto& h : batch) {
+            SceneObject* o = h.TryGet();
+            if (!o) continue;
+            TearDown(*o);
+            auto& list = OwnerList(*o);
+            std::erase_if(list, [o](const std::unique_ptr<SceneObject>& p) { return p.get() == o; });
+        }
+    }
+    std::erase_if(mAwake, [](const Handle<Component>& h) { return h.Expired(); });
+}
+
+void Engine::Reparent(SceneObject& child, SceneObject* newParent) {
+    auto& from = OwnerList(child);
+    auto it = std::find_if(from.begin(), from.end(),
+                           [&](const std::unique_ptr<SceneObject>& p) { return p.get() == &child; });
+    if (it == from.end()) return;
+    std::unique_ptr<SceneObject> owned = std::move(*it);
+    from.erase(it);
+    child.mParent = newParent;
+    if (newParent)
+        newParent->mChildren.push_back(std::move(owned));
+    else if (child.mSurvivesLoads)
+        mPersistent.push_back(std::move(owned));
+    else
+        mRoots.push_back(std::move(owned));
+}
+
+void Engine::MoveToPersistent(SceneObject& root) {
+    auto it = std::find_if(mRoots.begin(), mRoots.end(),
+                           [&](const std::unique_ptr<SceneObject>& p) { return p.get() == &root; });
+    if (it == mRoots.end()) return;
+    mPersistent.push_back(std::move(*it));
+    mRoots.erase(it);
+}
+
+void Engine::ForEachObject(const std::function<void(SceneObject&)>& fn) const {
+    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+        fn(o);
+        for (std::size_t i = 0; i < o.mChildren.size(); ++i) walk(*o.mChildren[i]);
+    };
+    for (auto* list : {&mPersistent, &mRoots})
+        for (std::size_t i = 0; i < list->size(); ++i) walk(*(*list)[i]);
+}
+
+SceneObject* Engine::FindByName(std::string_view name, bool includeInactive) const {
+    SceneObject* found = nullptr;
+    ForEachObject([&](SceneObject& o) {
+        if (!found && o.Name() == name && !o.mTornDown && (includeInactive || o.ActiveInHierarchy()))
+            found = &o;
+    });
+    return found;
+}
+
+SceneObject* Engine::FindWithTag(std::string_view tag) const {
+    SceneObject* found = nullptr;
+    ForEachObject([&](SceneObject& o) {
+        if (!found && o.Tag() == tag && !o.mTornDown && o.ActiveInHierarchy()) found = &o;
+    });
+    return found;
+}
+
+std::vector<SceneObject*> Engine::FindAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    ForEachObject([&](SceneObject& o) {
+        if (o.Tag() == tag && !o.mTornDown && o.ActiveInHierarchy()) out.push_back(&o);
+    });
+    return out;
+}
+
+Component* Engine::FindComponentByClass(std::string_view className) const {
+    Component* live = nullptr;
+    Component* any = nullptr;
+    ForEachObject([&](SceneObject& o) {
+        if (live || o.mTornDown) return;
+        for (const auto& c : o.mComponents) {
+            if (className != c->TypeName()) continue;
+            if (!any) any = c.get();
+            if (c->IsActiveAndEnabled()) {
+                live = c.get();
+                return;
+            }
+        }
+    });
+    return live ? live : any;
+}
+
+// ---- the frame ------------------------------------------------------------------------------
+
+void Engine::DoLoad(int buildIndex) {
+    mPendingLoad = -1;
+    auto it = mScenes.find(buildIndex);
+    if (it == mScenes.end()) return;
+    for (auto* s : mSystems) s->BeforeSceneUnload();
+    for (std::size_t i = 0; i < mRoots.size(); ++i) TearDown(*mRoots[i]);
+    mRoots.clear();
+    std::erase_if(mAwake, [](const Handle<Component>& h) { return h.Expired(); });
+    std::erase_if(mPendingStart, [](const Handle<Component>& h) { return h.Expired(); });
+    std::erase_if(mPendingDestroy, [](const Handle<SceneObject>& h) { return h.Expired(); });
+
+    mActiveName = it->second.name;
+    mActiveIndex = buildIndex;
+    ++mLoadCount;
+    mBuilding = true;
+    bool built = GuardedCall("Scene", mActiveName, [&] { it->second.builder(*this); });
+    mBuilding = false;
+    if (!built) Log::Error("scene " + mActiveName + " was built only in part");
+
+    std::vector<Handle<SceneObject>> roots;
+    for (auto& r : mRoots) roots.emplace_back(r.get());
+    for (auto& r : roots)
+        if (SceneObject* o = r.TryGet(); o && o->mActive) Wake(*o);
+    for (auto* s : mSystems) s->AfterSceneLoad();
+    FlushDestroys();
+}
+
+void Engine::RunFrame(float unscaledSeconds) {
+    if (mActiveIndex < 0 && mPendingLoad >= 0) DoLoad(mPendingLoad);
+    Time::BeginFrame(unscaledSeconds);
+    for (auto* s : mSystems) s->BeginFrame();
+    RunPendingStarts();
+
+    mFixedAccumulator += Time::DeltaTime();
+    const double step = Time::FixedDeltaTime();
+    while (mFixedAccumulator + 1e-7 >= step) {
+        mFixedAccumulator -= step;
+        Time::SetInFixedStep(true);
+        ForEachLive("OnPhysicsStep", [](Component& c) { c.OnPhysicsStep(); });
+        for (auto* s : mSystems) s->StepPhysics(static_cast<float>(step));
+        for (auto* s : mSystems) s->DeliverEvents();
+        Time::SetInFixedStep(false);
+        RunPendingStarts();
+    }
+
+    ForEachLive("OnFrame", [](Component& c) { c.OnFrame(); });
+    mScheduler.ResumeDue(false);
+    mScheduler.RunDueCalls();
+    ForEachLive("OnLateFrame", [](Component& c) { c.OnLateFrame(); });
+    for (auto* s : mSystems) s->Render();
+    for (auto* s : mSystems) s->BeginOverlay();
+    ForEachLive("OnOverlay", [](Component& c) { c.OnOverlay(); });
+    for (auto* s : mSystems) s->EndOverlay();
+    mScheduler.ResumeDue(true);
+
+    FlushDestroys();
+    if (mPendingLoad >= 0) DoLoad(mPendingLoad);
+}
+
+void Engine::SendAppPause(bool paused) {
+    ForEachLive("OnAppPause", [paused](Component& c) { c.OnAppPause(paused); });
+}
+
+void Engine::SendAppFocus(bool focused) {
+    ForEachLive("OnAppFocus", [focused](Component& c) { c.OnAppFocus(focused); });
+}
+
+void Engine::SendAppQuit() {
+    ForEachLive("OnAppQuit", [](Component& c) { c.OnAppQuit(); });
+}
+
+void Engine::SendNotice(SceneObject& target, ContactNotice kind, const ColliderHit& hit) {
+    static constexpr const char* kHooks[] = {"OnTriggerEnter", "OnTriggerExit", "OnContact",
+                                             "OnContact2D"};
+    std::vector<Handle<Component>> targets;
+    for (const auto& c : target.mComponents) targets.emplace_back(c.get());
+    for (auto& h : targets) {
+        Component* c = h.TryGet();
+        if (!c || !c->mCreated || !c->IsActiveAndEnabled()) continue;
+        GuardedCall(c->TypeName(), kHooks[static_cast<int>(kind)], [&] {
+            switch (kind) {
+                case ContactNotice::TriggerEnter: c->OnTriggerEnter(hit); break;
+                case ContactNotice::TriggerExit: c->OnTriggerExit(hit); break;
+                case ContactNotice::Contact: c->OnContact(hit); break;
+                case ContactNotice::Contact2D: c->OnContact2D(hit); break;
+            }
+        });
+    }
+}
+
+// ---- shortcuts ------------------------------------------------------------------------------
+
+SceneObject& CreateObject(std::string name, SceneObject* parent) {
+    return Engine::Current().CreateObject(std::move(name), parent);
+}
+void Destroy(SceneObject& object) { Engine::Current().Destroy(object); }
+void LoadScene(std::string_view name) { Engine::Current().LoadScene(name); }
+void LoadScene(int buildIndex) { Engine::Current().LoadScene(buildIndex); }
+Handle<SceneObject> FindObject(std::string_view name) {
+    return Handle<SceneObject>(Engine::Current().FindByName(name));
+}
+Handle<SceneObject> FindWithTag(std::string_view tag) {
+    return Handle<SceneObject>(Engine::Current().FindWithTag(tag));
+}
+
+}  // namespace stuntway

@@ -1,0 +1,165 @@
+// Engine: owns the scene's objects, runs the frame and loads scenes. One engine exists at a time
+// (Engine::Current()); the free functions below reach it for game code.
+//
+// Frame order (RunFrame):
+//   1. pending scene load from before the first frame; clock; systems' BeginFrame (input)
+//   2. pending OnStart calls
+//   3. fixed steps, paced by scaled time; per step: OnPhysicsStep, systems' StepPhysics, then
+//      the buffered trigger and contact notices (systems' DeliverEvents)
+//   4. OnFrame
+//   5. resumed sequences and due named calls
+//   6. OnLateFrame
+//   7. systems' Render, then OnOverlay and systems' EndOverlay
+//   8. end-of-frame sequences
+//   9. deferred destroys, then a pending scene load (the safe point)
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/component.h"
+#include "core/guard.h"
+#include "core/scene_object.h"
+#include "core/scheduler.h"
+
+namespace stuntway {
+
+// A platform service that takes part in the frame (physics, rendering, input, audio).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void BeginFrame() {}
+    virtual void StepPhysics(float dt) { (void)dt; }
+    virtual void DeliverEvents() {}
+    virtual void Render() {}
+    virtual void BeginOverlay() {}
+    virtual void EndOverlay() {}
+    // Called before the objects of a scene are destroyed by a load, and after a new one is woken.
+    virtual void BeforeSceneUnload() {}
+    virtual void AfterSceneLoad() {}
+};
+
+enum class ContactNotice { TriggerEnter, TriggerExit, Contact, Contact2D };
+
+class Engine;
+// Builds a scene's objects; hooks run only after the builder returns.
+using SceneBuilder = std::function<void(Engine&)>;
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool Exists();
+
+    // ---- systems and scenes
+    void AddSystem(EngineSystem* system);      // not owned; must outlive the engine's use
+    void RemoveSystem(EngineSystem* system);
+    void RegisterScene(std::string name, int buildIndex, SceneBuilder builder);
+    // Loads at the frame's safe point (or before the first frame). Unknown scenes log an error.
+    void LoadScene(std::string_view name);
+    void LoadScene(int buildIndex);
+    bool HasPendingLoad() const { return mPendingLoad >= 0; }
+    const std::string& ActiveSceneName() const { return mActiveName; }
+    int ActiveSceneIndex() const { return mActiveIndex; }
+    // Number of scene loads so far.
+    int LoadCount() const { return mLoadCount; }
+
+    // ---- the frame
+    void RunFrame(float unscaledSeconds);
+    void SendAppPause(bool paused);
+    void SendAppFocus(bool focused);
+    void SendAppQuit();
+    // Delivers a trigger or contact notice to every live, enabled component of `target`.
+    // Physics backends call it after a step; automation calls it to stage an event.
+    void SendNotice(SceneObject& target, ContactNotice kind, const ColliderHit& hit);
+
+    // ---- objects
+    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    void Destroy(SceneObject& object);          // at the safe point
+    const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return mRoots; }
+    const std::vector<std::unique_ptr<SceneObject>>& PersistentRoots() const { return mPersistent; }
+    // Every object, depth first, persistent ones first; inactive ones too.
+    void ForEachObject(const std::function<void(SceneObject&)>& fn) const;
+    SceneObject* FindByName(std::string_view name, bool includeInactive = false) const;
+    SceneObject* FindWithTag(std::string_view tag) const;        // active objects only
+    std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
+    // The first component (creation order) whose class is named `className`; live and enabled
+    // ones first, then any.
+    Component* FindComponentByClass(std::string_view className) const;
+
+    Scheduler& Sequences() { return mScheduler; }
+
+    // ---- used by SceneObject and Component
+    void OnAttached(Component& c);
+    void OnHierarchyActiveChanged(SceneObject& object, bool nowActive);
+    void OnComponentEnabledChanged(Component& c);
+    void MoveToPersistent(SceneObject& root);
+    void Reparent(SceneObject& child, SceneObject* newParent);
+    bool Building() const { return mBuilding; }
+
+private:
+    void Wake(SceneObject& object);
+    void WakeComponent(Component& c);
+    void SendDisable(SceneObject& object);
+    void TearDown(SceneObject& object);
+    void RunPendingStarts();
+    void DoLoad(int buildIndex);
+    void FlushDestroys();
+    template <class F>
+    void ForEachLive(const char* hook, F&& call);
+    std::vector<std::unique_ptr<SceneObject>>& OwnerList(SceneObject& object);
+
+    struct SceneEntry {
+        std::string name;
+        SceneBuilder builder;
+    };
+    std::map<int, SceneEntry> mScenes;
+    std::vector<EngineSystem*> mSystems;
+    std::vector<std::unique_ptr<SceneObject>> mRoots;
+    std::vector<std::unique_ptr<SceneObject>> mPersistent;
+    std::vector<Handle<Component>> mAwake;          // created components, creation order
+    std::vector<Handle<Component>> mPendingStart;
+    std::vector<Handle<SceneObject>> mPendingDestroy;
+    Scheduler mScheduler;
+    std::string mActiveName;
+    int mActiveIndex = -1;
+    int mPendingLoad = -1;
+    int mLoadCount = 0;
+    bool mBuilding = false;
+    double mFixedAccumulator = 0;
+};
+
+// ---- game-code shortcuts to the current engine --------------------------------------------------
+
+SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+void Destroy(SceneObject& object);
+void LoadScene(std::string_view name);
+void LoadScene(int buildIndex);
+Handle<SceneObject> FindObject(std::string_view name);        // active objects only
+Handle<SceneObject> FindWithTag(std::string_view tag);        // active objects only
+
+// The first live, enabled component of class T (or derived) on an active object.
+template <class T>
+Handle<T> FindObjectOfType() {
+    Handle<T> found;
+    Engine::Current().ForEachObject([&](SceneObject& o) {
+        if (found || !o.ActiveInHierarchy()) return;
+        for (const auto& c : o.Components())
+            if (auto* t = dynamic_cast<T*>(c.get()); t && t->Enabled()) {
+                found = Handle<T>(t);
+                return;
+            }
+    });
+    return found;
+}
+
+}  // namespace stuntway

@@ -1,0 +1,38 @@
+// Log: info and error lines. The game's fixed texts go through exactly as written.
+// A sink (set by the app) prints them; tests capture them.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace stuntway {
+
+enum class LogLevel { Info, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+class Log {
+public:
+    static void Info(std::string_view text);
+    static void Error(std::string_view text);
+    static void Write(LogLevel level, std::string_view text);
+
+    using Sink = std::function<void(LogLevel, std::string_view)>;
+    // Replaces the printing sink; an empty sink prints nothing.
+    static void SetSink(Sink sink);
+
+    // Capture keeps every line from now on, until cleared.
+    static void StartCapture();
+    static void StopCapture();
+    static void ClearCaptured();
+    static const std::vector<LogLine>& Captured();
+    // Number of captured lines equal to `text`.
+    static int CountCaptured(std::string_view text);
+};
+
+}  // namespace stuntway

@@ -1,0 +1,82 @@
+#include "core/scene_object.h"
+
+#include "core/engine.h"
+
+namespace stuntway {
+
+SceneObject::SceneObject(std::string name) : mName(std::move(name)) {}
+
+SceneObject::~SceneObject() {
+    mTornDown = true;
+    // Children first, then components, each after its own teardown by the engine.
+    mChildren.clear();
+    mComponents.clear();
+}
+
+bool SceneObject::ActiveInHierarchy() const {
+    for (const SceneObject* o = this; o; o = o->mParent)
+        if (!o->mActive) return false;
+    return true;
+}
+
+void SceneObject::SetActive(bool active) {
+    if (mActive == active) return;
+    bool before = ActiveInHierarchy();
+    mActive = active;
+    bool after = ActiveInHierarchy();
+    if (before != after && Engine::Exists()) Engine::Current().OnHierarchyActiveChanged(*this, after);
+}
+
+SceneObject& SceneObject::Root() {
+    SceneObject* o = this;
+    while (o->mParent) o = o->mParent;
+    return *o;
+}
+
+SceneObject* SceneObject::FindChild(std::string_view name) const {
+    for (const auto& c : mChildren)
+        if (c->mName == name) return c.get();
+    return nullptr;
+}
+
+SceneObject& SceneObject::AddChild(std::string name) {
+    return Engine::Current().CreateObject(std::move(name), this);
+}
+
+void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPose) {
+    if (newParent == mParent) return;
+    for (SceneObject* p = newParent; p; p = p->mParent)
+        if (p == this) {
+            Log::Error("SetParent: " + mName + " cannot become a child of its own descendant");
+            return;
+        }
+    Vec3 pos = mTransform.Position();
+    Quat rot = mTransform.Rotation();
+    bool before = ActiveInHierarchy();
+    Engine::Current().Reparent(*this, newParent);
+    if (keepWorldPose) {
+        mTransform.SetPosition(pos);
+        mTransform.SetRotation(rot);
+    }
+    bool after = ActiveInHierarchy();
+    if (before != after) Engine::Current().OnHierarchyActiveChanged(*this, after);
+}
+
+void SceneObject::DontDestroyOnLoad() {
+    if (mParent) {
+        Log::Error("DontDestroyOnLoad: " + mName + " is not a root object");
+        return;
+    }
+    if (mSurvivesLoads) return;
+    mSurvivesLoads = true;
+    Engine::Current().MoveToPersistent(*this);
+}
+
+void SceneObject::Attach(std::unique_ptr<Component> c) {
+    c->mObject = this;
+    Component& ref = *c;
+    mComponents.push_back(std::move(c));
+    if (Engine::Exists()) Engine::Current().OnAttached(ref);
+}
+
+}  // namespace stuntway

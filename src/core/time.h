@@ -1,0 +1,42 @@
+// Time: the clock every component reads. One engine runs at a time, so the state is class-wide.
+// Game time advances by the scaled frame time; real time by the unscaled one. Physics steps of
+// FixedDeltaTime() are paced by scaled time, so a time scale of 0.5 halves them.
+#pragma once
+
+#include <cstdint>
+
+namespace stuntway {
+
+class Time {
+public:
+    static float TimeScale() { return sTimeScale; }
+    static void SetTimeScale(float scale);            // clamped to >= 0
+    // Scaled seconds of this frame; inside a physics step, the fixed step.
+    static float DeltaTime() { return sInFixedStep ? sFixedDeltaTime : sDeltaTime; }
+    static float UnscaledDeltaTime() { return sUnscaledDeltaTime; }
+    static float FixedDeltaTime() { return sFixedDeltaTime; }
+    static void SetFixedDeltaTime(float seconds);     // > 0; default 0.02 s
+    static double GameTime() { return sGameTime; }    // scaled seconds since start
+    static double RealTime() { return sRealTime; }    // unscaled seconds since start
+    static std::uint64_t FrameCount() { return sFrameCount; }
+    static bool InFixedStep() { return sInFixedStep; }
+    // Longest frame the clock accepts; longer frames are cut so physics cannot spiral.
+    static constexpr float kMaxFrameSeconds = 1.0f / 3.0f;
+
+    // Engine only.
+    static void Reset();
+    static void BeginFrame(float unscaledSeconds);
+    static void SetInFixedStep(bool inStep) { sInFixedStep = inStep; }
+
+private:
+    static inline float sTimeScale = 1;
+    static inline float sDeltaTime = 0;
+    static inline float sUnscaledDeltaTime = 0;
+    static inline float sFixedDeltaTime = 0.02f;
+    static inline double sGameTime = 0;
+    static inline double sRealTime = 0;
+    static inline std::uint64_t sFrameCount = 0;
+    static inline bool sInFixedStep = false;
+};
+
+}  // namespace stuntway

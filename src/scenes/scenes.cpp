@@ -1,0 +1,34 @@
+#include "scenes/scenes.h"
+
+#include "core/describe.h"
+#include "game_flow/bootstrap.h"
+#include "game_flow/gameplay_controller.h"
+#include "game_flow/main_menu.h"
+#include "platform/ui.h"
+#include "services/ads_manager.h"
+#include "services/analytics_manager.h"
+
+namespace stuntway {
+
+void RegisterScenes(Engine& engine) {
+    engine.RegisterScene("Bootstrap", scene_index::kBootstrap, BuildBootstrapScene);
+    engine.RegisterScene("User", scene_index::kUser, BuildMainMenuScene);
+    engine.RegisterScene("PlayMenu", scene_index::kPlayMenu, BuildPlayMenuScene);
+}
+
+void RegisterComponentClasses() {
+    ComponentRegistry::Register<UiRect>();
+    ComponentRegistry::Register<Canvas>();
+    ComponentRegistry::Register<Image>();
+    ComponentRegistry::Register<Text>();
+    ComponentRegistry::Register<Button>();
+    ComponentRegistry::Register<Slider>();
+    ComponentRegistry::Register<Animator>();
+    ComponentRegistry::Register<PlayerPrefManager>();
+    ComponentRegistry::Register<GCHCI>();
+    ComponentRegistry::Register<GCPlayUI>();
+    ComponentRegistry::Register<KarvoAdsManager>();
+    ComponentRegistry::Register<KarvoAnalyticsManager>();
+}
+
+}  // namespace stuntway

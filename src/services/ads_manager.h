@@ -1,0 +1,35 @@
+// KarvoAdsManager: the one service object through which the game shows ads. Its shared
+// `instance` is never empty: until a manager is created in a scene it is a detached placeholder
+// (attached to no object, never initialised), which fails the liveness test `if (instance)`.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/describe.h"
+
+namespace stuntway {
+
+class KarvoAdsManager : public Component {
+    SW_COMPONENT(KarvoAdsManager)
+public:
+    static void Describe(Describer<KarvoAdsManager>& d);
+
+    static Handle<KarvoAdsManager> instance;
+
+    Handle<SceneObject> _loadingpanel;
+    bool TestMode = false;
+    bool isFromCreation = false;
+
+    void OnCreate() override;
+
+    // The set-up guard: true once the creation step ran; otherwise one error line.
+    bool checkAndLogError();
+    void showBanners();
+    void ShowInterstitial();
+
+    // The detached placeholder that `instance` holds before any manager exists.
+    static KarvoAdsManager& Placeholder();
+};
+
+}  // namespace stuntway
