@@ -17,7 +17,7 @@ void KarvoAdsManager::Describe(Describer<KarvoAdsManager>& d) {
         .Field("isFromCreation", &KarvoAdsManager::isFromCreation)
         .Static("instance", &KarvoAdsManager::instance)
         .Handler("showBanners", &KarvoAdsManager::showBanners)
-        .Handler("ShowInterstitial", &KarvoAdsManager::ShowInterstitial)
+        .Handler("ShowInterstitial", static_cast<void (KarvoAdsManager::*)()>(&KarvoAdsManager::ShowInterstitial))
         .Handler("checkAndLogError", &KarvoAdsManager::checkAndLogError);
 }
 
@@ -38,5 +38,13 @@ void KarvoAdsManager::showBanners() {}
 void KarvoAdsManager::ShowInterstitial() {
     if (!checkAndLogError()) return;
 }
+
+void KarvoAdsManager::ShowInterstitial(InterstitialCallBack) {}
+
+void KarvoAdsManager::ShowRewardedVideo(OnRewardedComplete) {
+    if (!checkAndLogError()) return;
+}
+
+void KarvoAdsManager::CallForReview() {}
 
 }  // namespace stuntway

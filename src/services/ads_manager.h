@@ -6,9 +6,15 @@
 #include <memory>
 #include <string>
 
+#include "core/callback.h"
 #include "core/describe.h"
 
 namespace stuntway {
+
+// (ad state, ad tag). Rewarded: ("incentivized_result_complete", "Lumo_rewardedReceiveReward").
+using OnRewardedComplete = Callback<std::string, std::string>;
+// ("show", "Lumo_interstitialshown") and ("hide", "Lumo_interstitialdismissed").
+using InterstitialCallBack = Callback<std::string, std::string>;
 
 class KarvoAdsManager : public Component {
     SW_COMPONENT(KarvoAdsManager)
@@ -27,6 +33,13 @@ public:
     bool checkAndLogError();
     void showBanners();
     void ShowInterstitial();
+    // Stores the callback only; shows nothing.
+    void ShowInterstitial(InterstitialCallBack onInterstitialCallback);
+    // Shows a rewarded video from the first network that has one; the callback is replaced only
+    // when an ad is shown.
+    void ShowRewardedVideo(OnRewardedComplete rewardedcallback);
+    // The review request and launch, in the same call.
+    void CallForReview();
 
     // The detached placeholder that `instance` holds before any manager exists.
     static KarvoAdsManager& Placeholder();

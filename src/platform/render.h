@@ -1,0 +1,58 @@
+// Rendering state: cameras, mesh renderers with a material colour, and the scene light.
+// Components hold what is drawn; the renderer backend (src/backends/sdl_gl) draws the active
+// camera's view, and headless runs draw nothing.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/describe.h"
+#include "core/math.h"
+
+namespace stuntway {
+
+struct TriangleMesh;
+
+class Camera : public Component {
+    SW_COMPONENT(Camera)
+public:
+    static void Describe(Describer<Camera>& d);
+    float fieldOfView = 60;          ///< vertical, degrees
+    float nearClip = 0.3f;           ///< m
+    float farClip = 3000;            ///< m
+    int depth = 0;                   ///< among active cameras the highest depth draws
+    Color background{0.45f, 0.65f, 0.9f, 1};
+
+    // The camera that draws: the active, enabled one of highest depth (tagged "MainCamera"
+    // first); nullptr when none is active.
+    static Camera* Main();
+};
+
+enum class MeshShape { Box, Ramp, Cylinder, Plane, Sphere, Custom };
+
+class MeshRenderer : public Component {
+    SW_COMPONENT(MeshRenderer)
+public:
+    static void Describe(Describer<MeshRenderer>& d);
+    MeshShape shape = MeshShape::Box;   ///< unit shapes, scaled by the object's transform
+    std::shared_ptr<const TriangleMesh> mesh;   ///< for Custom, local frame
+    Color color = Color::White();       ///< the material's main colour
+    bool castShadows = true;
+};
+
+// The scene's one directional light, with the ambient and fog that go with it.
+class DirectionalLight : public Component {
+    SW_COMPONENT(DirectionalLight)
+public:
+    static void Describe(Describer<DirectionalLight>& d);
+    Color color{1, 0.97f, 0.9f, 1};
+    float intensity = 1;
+    Color ambient{0.38f, 0.42f, 0.5f, 1};
+    Color fogColor{0.7f, 0.8f, 0.92f, 1};
+    float fogStart = 250;            ///< m
+    float fogEnd = 1800;             ///< m
+    // The light shines along the object's +z.
+};
+
+}  // namespace stuntway
