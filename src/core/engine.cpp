@@ -301,12 +301,15 @@ void Engine::DoLoad(int buildIndex) {
     mActiveName = it->second.name;
     mActiveIndex = buildIndex;
     ++mLoadCount;
+    const std::size_t survivorsBefore = mPersistent.size();
     mBuilding = true;
     bool built = GuardedCall("Scene", mActiveName, [&] { it->second.builder(*this); });
     mBuilding = false;
     if (!built) Log::Error("scene " + mActiveName + " was built only in part");
 
+    // New objects are the scene's roots and any that chose to survive loads while being built.
     std::vector<Handle<SceneObject>> roots;
+    for (std::size_t i = survivorsBefore; i < mPersistent.size(); ++i) roots.emplace_back(mPersistent[i].get());
     for (auto& r : mRoots) roots.emplace_back(r.get());
     for (auto& r : roots)
         if (SceneObject* o = r.TryGet(); o && o->mActive) Wake(*o);
