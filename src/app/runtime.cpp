@@ -49,6 +49,7 @@ Runtime::Runtime(const RuntimeOptions& options) {
     }
     if (!mStore) mStore = std::make_unique<MemorySettingsStore>();
     Settings::Use(mStore.get());
+    Settings::SetOpenNotice(mStoreNotice);
     App::Use(&mApp);
     Audio::Reset();
 
@@ -65,6 +66,7 @@ Runtime::Runtime(const RuntimeOptions& options) {
 Runtime::~Runtime() {
     mEngine.reset();
     Settings::Use(nullptr);
+    Settings::SetOpenNotice("");
     App::Use(nullptr);
     mStore.reset();
     if (mOwnsTempDir) {

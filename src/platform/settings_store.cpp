@@ -35,6 +35,16 @@ SettingsStore*& Installed() {
 
 void Settings::Use(SettingsStore* store) { Installed() = store; }
 
+namespace {
+std::string& Notice() {
+    static std::string notice;
+    return notice;
+}
+}  // namespace
+
+const std::string& Settings::OpenNotice() { return Notice(); }
+void Settings::SetOpenNotice(std::string notice) { Notice() = std::move(notice); }
+
 SettingsStore& Settings::Store() {
     static MemorySettingsStore fallback;
     return Installed() ? *Installed() : fallback;

@@ -46,6 +46,10 @@ public:
 
     // The app (or a test fixture) installs the store; not owned. Without one, a memory store.
     static void Use(SettingsStore* store);
+    // What the player must be told about the saved progress this run (a damaged store was moved
+    // aside, or nothing can be saved); empty when all is well. Cleared once shown.
+    static const std::string& OpenNotice();
+    static void SetOpenNotice(std::string notice);
     static SettingsStore& Store();
 };
 

@@ -2,6 +2,7 @@
 // the loading screen and the quit dialog, all driven by GCHCI.
 #include "game_flow/main_menu.h"
 #include "game_flow/saved_keys.h"
+#include "game_flow/store_notice.h"
 #include "platform/settings_store.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_builder.h"
@@ -159,6 +160,19 @@ void BuildMainMenuScene(Engine&) {
                             palette::kGreen);
     OnClick(no, menu, "OnQuitNo");
     quitPanel.SetActive(false);
+
+    // Saved-progress notice, above everything else on the menu.
+    SceneObject& noticeCanvas = MakeCanvas("NoticeCanvas", 50);
+    SceneObject& noticePanel = MakePanel(noticeCanvas, "StoreNotice", Place::Fill(), palette::kDim);
+    SceneObject& noticeBox = MakePanel(noticePanel, "Dialog", Place::Centre({0, 0}, {1000, 380}),
+                                       palette::kPanel, "rounded");
+    Text& noticeText = MakeText(noticeBox, "Message", Place::Centre({0, 50}, {940, 240}), "", 24);
+    Button& ok = MakeButton(noticeBox, "StoreNoticeOk", Place::Centre({0, -130}, {220, 80}), "OK",
+                            palette::kGreen);
+    auto& notice = noticeCanvas.AddComponent<StoreNoticePanel>();
+    notice.panel = &noticePanel;
+    notice.message = &noticeText;
+    OnClick(ok, notice, "Dismiss");
 }
 
 }  // namespace stuntway

@@ -4,6 +4,7 @@
 #include "game_flow/bootstrap.h"
 #include "game_flow/gameplay_controller.h"
 #include "game_flow/main_menu.h"
+#include "game_flow/store_notice.h"
 #include "platform/ui.h"
 #include "services/ads_manager.h"
 #include "services/analytics_manager.h"
@@ -26,6 +27,7 @@ void RegisterComponentClasses() {
     ComponentRegistry::Register<Animator>();
     ComponentRegistry::Register<PlayerPrefManager>();
     ComponentRegistry::Register<GCHCI>();
+    ComponentRegistry::Register<StoreNoticePanel>();
     ComponentRegistry::Register<GCPlayUI>();
     ComponentRegistry::Register<KarvoAdsManager>();
     ComponentRegistry::Register<KarvoAnalyticsManager>();

@@ -1,0 +1,10 @@
+-- The store of the earlier runs was damaged on purpose: the player is told, the game starts fresh.
+game.run(3.2)
+assert(game.scene() == "User")
+game.frames(1)
+assert(game.get("StoreNoticePanel", "panel.active"), "the notice is shown")
+local text = game.get("StoreNoticePanel", "message.text")
+assert(text:find("moved aside", 1, true), text)
+assert(game.get("GCHCI", "Cashin.text") == "500", "fresh start")
+assert(game.press("StoreNoticeOk"))
+assert(not game.get("StoreNoticePanel", "panel.active"))
