@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "backends/bullet/bullet_world.h"
 #include "backends/sqlite/sqlite_settings_store.h"
 #include "core/log.h"
 #include "core/random.h"
@@ -58,6 +59,8 @@ Runtime::Runtime(const RuntimeOptions& options) {
     Random::Seed(seed);
 
     mEngine = std::make_unique<Engine>();
+    mPhysics = std::make_unique<bullet::BulletWorld>();
+    mPhysics->Install(*mEngine);
     RegisterComponentClasses();
     RegisterScenes(*mEngine);
     if (options.boot) mEngine->LoadScene(scene_index::kBootstrap);
@@ -65,6 +68,7 @@ Runtime::Runtime(const RuntimeOptions& options) {
 
 Runtime::~Runtime() {
     mEngine.reset();
+    mPhysics.reset();
     Settings::Use(nullptr);
     Settings::SetOpenNotice("");
     App::Use(nullptr);

@@ -15,6 +15,10 @@
 
 namespace stuntway {
 
+namespace bullet {
+class BulletWorld;
+}
+
 struct RuntimeOptions {
     bool headless = true;
     std::string dataDir;                 // empty: the default for the mode
@@ -45,6 +49,7 @@ private:
     std::string mStoreNotice;
     std::unique_ptr<SettingsStore> mStore;
     RecordingAppServices mApp;
+    std::unique_ptr<bullet::BulletWorld> mPhysics;   // outlives the engine's objects
     std::unique_ptr<Engine> mEngine;
 };
 

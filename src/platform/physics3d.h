@@ -6,6 +6,13 @@
 //
 // The backend (src/backends/bullet) is installed by the app; without one (pure logic tests)
 // bodies keep their fields and ray casts hit nothing.
+//
+// Colliders may sit on the body's object or on its children: they join the nearest enabled
+// RigidBody above them; colliders without one are static. Objects of interpolated bodies show a
+// pose blended between the last two steps during frames; inside OnPhysicsStep every body's
+// object holds its simulated pose. Moving a body's object through its Transform moves the body
+// (as Teleport does); kinematic bodies follow their object every step. A collider that leaves
+// the world (disabled, deactivated, destroyed) sends no exit notice.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +32,8 @@ enum class ForceMode {
 };
 
 class PhysicsBackend;
+struct BackendBody;
+struct BackendCollider;
 
 class RigidBody : public Component {
     SW_COMPONENT(RigidBody)
@@ -58,6 +67,12 @@ public:
     bool IsSleeping() const;
     // Puts the body and its object at a new pose at once (no sweep, velocities kept).
     void Teleport(const Vec3& positionWorld, const Quat& rotationWorld);
+    // The simulated pose of the body's object (not the interpolated one); the object's own pose
+    // while the body is not in a world.
+    Vec3 Position() const;
+    Quat Rotation() const;
+    // In a backend's world right now (enabled, active and a backend installed).
+    bool InWorld() const { return mBackend != nullptr; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -65,10 +80,12 @@ public:
 
 private:
     friend class PhysicsBackend;
-    void* mBackendBody = nullptr;    // owned by the backend
-    // State kept when no backend is installed.
+    BackendBody* mBackend = nullptr;   // owned by the backend, which clears it on removal
+    // State kept while the body is not in a world; handed to the backend when it joins.
     Vec3 mVelocity, mAngularVelocity, mCenterOfMassLocal, mInertia{1, 1, 1};
     Vec3 mPendingForce, mPendingTorque;
+    bool mCenterOfMassSet = false;     // otherwise computed from the colliders
+    bool mInertiaSet = false;          // otherwise computed from the colliders
 };
 
 class Collider : public Component {
@@ -76,13 +93,18 @@ public:
     bool isTrigger = false;
     Vec3 center;                     ///< local frame, m
 
+    // The enabled rigid body this collider moves with (nearest above it), or nullptr.
+    RigidBody* AttachedRigidBody() const;
+    // Call after changing shape fields of an enabled collider: rebuilds it in the world.
+    void Refresh();
+
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 
 protected:
     friend class PhysicsBackend;
-    void* mBackendShape = nullptr;   // owned by the backend
+    BackendCollider* mBackend = nullptr;   // owned by the backend, which clears it on removal
 };
 
 class BoxCollider : public Collider {
@@ -117,7 +139,8 @@ class MeshCollider : public Collider {
     SW_COMPONENT(MeshCollider)
 public:
     static void Describe(Describer<MeshCollider>& d);
-    std::shared_ptr<const TriangleMesh> mesh;   ///< static geometry (no rigid body or kinematic)
+    // Static geometry as given; on a dynamic body the mesh acts as its convex hull.
+    std::shared_ptr<const TriangleMesh> mesh;
 };
 
 struct RaycastHit {
@@ -130,14 +153,68 @@ struct RaycastHit {
 class Physics {
 public:
     // Nearest hit along `directionWorld` within `maxDistance`; triggers are skipped unless asked.
+    // Colliders that contain the origin are not hit. `ignoreBody` skips one body's colliders
+    // (a wheel probing the ground under its own car).
     static bool Raycast(const Vec3& originWorld, const Vec3& directionWorld, float maxDistance,
-                        RaycastHit* hit = nullptr, bool hitTriggers = false);
+                        RaycastHit* hit = nullptr, bool hitTriggers = false,
+                        const RigidBody* ignoreBody = nullptr);
     static Vec3 Gravity();                         ///< m/s^2, default (0, -9.81, 0)
     static void SetGravity(const Vec3& gravity);
 
     // The app installs the backend (not owned); nullptr for none.
     static void Use(PhysicsBackend* backend);
     static PhysicsBackend* Backend();
+};
+
+// ---- what a backend implements ------------------------------------------------------------------
+// Components call these from their hooks and operations; game code never does. A backend also
+// takes part in the frame as an EngineSystem (StepPhysics, DeliverEvents).
+class PhysicsBackend {
+public:
+    virtual ~PhysicsBackend() = default;
+
+    // Membership: enabled, active components join; disabled or destroyed ones leave.
+    virtual void AddBody(RigidBody& body) = 0;
+    virtual void RemoveBody(RigidBody& body) = 0;
+    virtual void AddCollider(Collider& collider) = 0;
+    virtual void RemoveCollider(Collider& collider) = 0;
+
+    // Body state, only for bodies in the world.
+    virtual Vec3 Velocity(const RigidBody& body, bool angular) const = 0;
+    virtual void SetVelocity(RigidBody& body, const Vec3& world, bool angular) = 0;
+    virtual Vec3 CenterOfMassLocal(const RigidBody& body) const = 0;
+    virtual void SetCenterOfMassLocal(RigidBody& body, const Vec3& local) = 0;
+    virtual Vec3 InertiaTensor(const RigidBody& body) const = 0;
+    virtual void SetInertiaTensor(RigidBody& body, const Vec3& moments) = 0;
+    // A force through the centre of mass (pointWorld null) or at a world point; a torque when
+    // `torque` is set.
+    virtual void AddForce(RigidBody& body, const Vec3& world, ForceMode mode, bool torque,
+                          const Vec3* pointWorld) = 0;
+    virtual Vec3 PointVelocity(const RigidBody& body, const Vec3& pointWorld) const = 0;
+    virtual void SetSleeping(RigidBody& body, bool sleeping) = 0;
+    virtual bool IsSleeping(const RigidBody& body) const = 0;
+    virtual void Teleport(RigidBody& body, const Vec3& position, const Quat& rotation) = 0;
+    virtual void Pose(const RigidBody& body, Vec3& position, Quat& rotation) const = 0;
+
+    virtual bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                         RaycastHit* hit, bool hitTriggers, const RigidBody* ignoreBody) = 0;
+    virtual void GravityChanged() = 0;
+
+protected:
+    // The backend's record slots in the components.
+    static BackendBody*& Slot(RigidBody& body) { return body.mBackend; }
+    static BackendBody* Slot(const RigidBody& body) { return body.mBackend; }
+    static BackendCollider*& Slot(Collider& collider) { return collider.mBackend; }
+    static BackendCollider* Slot(const Collider& collider) { return collider.mBackend; }
+
+    // What a body keeps while out of the world: taken when it joins, given back when it leaves.
+    struct OfflineState {
+        Vec3 velocity, angularVelocity, centerOfMassLocal, inertia;
+        Vec3 pendingForce, pendingTorque;
+        bool centerOfMassSet = false, inertiaSet = false;
+    };
+    static OfflineState TakeOffline(RigidBody& body);
+    static void KeepOffline(RigidBody& body, const OfflineState& state);
 };
 
 }  // namespace stuntway

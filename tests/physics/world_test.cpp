@@ -1,0 +1,313 @@
+// Rigid bodies, colliders, triggers, contacts and ray casts on the Bullet world.
+#include <cmath>
+
+#include "physics_fixture.h"
+
+namespace stuntway::testing {
+namespace {
+
+TEST_F(PhysicsTest, BodyFallsFreelyUnderGravity) {
+    SceneObject& box = DynamicBox("Box", {0, 10, 0}, {1, 1, 1});
+    auto* body = box.GetComponent<RigidBody>();
+    Run(1.0f);
+    // Semi-implicit Euler over 50 steps: y = 10 - g dt^2 n(n+1)/2.
+    float expected = 10 - 9.81f * 0.02f * 0.02f * 50 * 51 / 2;
+    EXPECT_NEAR(body->Position().y, expected, 1e-3f);
+    EXPECT_NEAR(body->Velocity().y, -9.81f, 1e-3f);
+    body->useGravity = false;
+    body->SetVelocity({0, 0, 0});
+    Run(0.5f);
+    EXPECT_NEAR(body->Position().y, expected, 1e-4f);
+    EXPECT_NEAR(box.Pose().Position().y, expected, 1e-4f);
+}
+
+TEST_F(PhysicsTest, ForceModesScaleByMassAndStep) {
+    struct Case {
+        ForceMode mode;
+        Vec3 push;
+        float expectedSpeed;   // after one step, mass 4
+    } cases[] = {
+        {ForceMode::Force, {400, 0, 0}, 400 / 4.0f * 0.02f},
+        {ForceMode::Acceleration, {50, 0, 0}, 50 * 0.02f},
+        {ForceMode::Impulse, {8, 0, 0}, 2},
+        {ForceMode::VelocityChange, {3, 0, 0}, 3},
+    };
+    for (const Case& c : cases) {
+        SceneObject& box = DynamicBox("Box", {0, 5, 0}, {1, 1, 1}, 4);
+        auto* body = box.GetComponent<RigidBody>();
+        body->useGravity = false;
+        body->AddForce(c.push, c.mode);
+        Run(0.02f);
+        EXPECT_NEAR(body->Velocity().x, c.expectedSpeed, 1e-4f) << static_cast<int>(c.mode);
+        engine.Destroy(box);
+        Run(0.02f);
+    }
+}
+
+TEST_F(PhysicsTest, DragAndForceAtPositionSpinTheBody) {
+    SceneObject& box = DynamicBox("Box", {0, 5, 0}, {2, 2, 2}, 2);
+    auto* body = box.GetComponent<RigidBody>();
+    body->useGravity = false;
+    body->angularDrag = 0;
+    // A push at the +x edge towards +z turns the body about -y in this frame's cross product.
+    body->AddForceAtPosition({0, 0, 10}, {1, 5, 0}, ForceMode::Impulse);
+    Run(0.02f);
+    EXPECT_NEAR(body->Velocity().z, 5, 1e-3f);
+    EXPECT_LT(body->AngularVelocity().y, -0.1f);
+    Vec3 atEdge = body->PointVelocity(box.Pose().TransformPoint({1, 0, 0}));
+    EXPECT_GT(atEdge.z, body->Velocity().z);
+    body->drag = 5;
+    body->SetAngularVelocity({});
+    float before = body->Velocity().z;
+    Run(0.02f);
+    EXPECT_NEAR(body->Velocity().z, before / (1 + 5 * 0.02f), 1e-3f);
+}
+
+TEST_F(PhysicsTest, BoxRestsOnGroundAndReportsOneContact) {
+    SceneObject& ground = StaticBox("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    ground.SetTag("Road");
+    auto& groundProbe = ground.AddComponent<NoticeProbe>();
+    SceneObject& box = DynamicBox("Box", {0, 2, 0}, {1, 1, 1}, 10);
+    auto& boxProbe = box.AddComponent<NoticeProbe>();
+    Run(3.0f);
+    EXPECT_NEAR(box.Pose().Position().y, 0.5f, 0.05f);
+    ASSERT_EQ(boxProbe.Count("contact"), 1);
+    ASSERT_EQ(groundProbe.Count("contact"), 1);
+    const auto& hit = boxProbe.heard[0];
+    EXPECT_EQ(hit.other, "Ground");
+    EXPECT_EQ(hit.tag, "Road");
+    EXPECT_EQ(hit.root, "Ground");
+    // Fell 1.5 m: about 5.4 m/s at impact.
+    EXPECT_NEAR(hit.speed, std::sqrt(2 * 9.81f * 1.5f), 0.5f);
+    EXPECT_GT(hit.normal.y, 0.9f);                       // pushes the box up
+    EXPECT_LT(groundProbe.heard[0].normal.y, -0.9f);     // and the ground down
+    EXPECT_NEAR(hit.point.y, 0, 0.1f);
+    EXPECT_EQ(groundProbe.heard[0].other, "Box");
+}
+
+TEST_F(PhysicsTest, BodyFallingThroughTriggerEntersAndExitsOnceOnBothSides) {
+    SceneObject& zone = StaticBox("Zone", {0, 5, 0}, {4, 1, 4}, true);
+    zone.SetTag("lose");
+    auto& zoneProbe = zone.AddComponent<NoticeProbe>();
+    // The collider sits on a child of the body's object.
+    SceneObject& car = engine.CreateObject("Car");
+    car.SetTag("Player");
+    car.Pose().SetPosition({0, 9, 0});
+    car.AddComponent<RigidBody>().mass = 100;
+    auto& carProbe = car.AddComponent<NoticeProbe>();
+    SceneObject& shell = car.AddChild("Shell");
+    shell.SetTag("Player");
+    shell.AddComponent<BoxCollider>().size = {1, 0.5f, 2};
+    auto& shellProbe = shell.AddComponent<NoticeProbe>();
+    Run(2.0f);
+    ASSERT_LT(car.Pose().Position().y, 2);
+    for (const auto* p : {&zoneProbe, &carProbe, &shellProbe}) {
+        EXPECT_EQ(p->Count("enter"), 1);
+        EXPECT_EQ(p->Count("exit"), 1);
+        EXPECT_EQ(p->Count("contact"), 0);
+    }
+    ASSERT_FALSE(zoneProbe.heard.empty());
+    EXPECT_EQ(zoneProbe.heard[0].other, "Shell");
+    EXPECT_EQ(zoneProbe.heard[0].root, "Car");
+    EXPECT_EQ(zoneProbe.heard[0].tag, "Player");
+    EXPECT_EQ(carProbe.heard[0].other, "Zone");
+    EXPECT_EQ(carProbe.heard[0].tag, "lose");
+    EXPECT_EQ(carProbe.heard[1].kind, "exit");
+}
+
+TEST_F(PhysicsTest, DeactivatedColliderProducesNoEventsAndComesBack) {
+    SceneObject& zone = StaticBox("Zone", {0, 5, 0}, {4, 1, 4}, true);
+    auto& zoneProbe = zone.AddComponent<NoticeProbe>();
+    SceneObject& box = DynamicBox("Box", {0, 9, 0}, {1, 1, 1});
+    auto& boxProbe = box.AddComponent<NoticeProbe>();
+    zone.SetActive(false);
+    Run(1.5f);
+    EXPECT_TRUE(zoneProbe.heard.empty());
+    EXPECT_TRUE(boxProbe.heard.empty());
+
+    // Back in place and activated again: the zone reports the next pass.
+    zone.SetActive(true);
+    box.GetComponent<RigidBody>()->Teleport({0, 9, 0}, Quat::Identity());
+    box.GetComponent<RigidBody>()->SetVelocity({});
+    Run(1.5f);
+    EXPECT_EQ(zoneProbe.Count("enter"), 1);
+    EXPECT_EQ(zoneProbe.Count("exit"), 1);
+
+    // Switched off while the box is inside: no exit notice, nothing afterwards.
+    auto* body = box.GetComponent<RigidBody>();
+    body->Teleport({0, 5, 0}, Quat::Identity());
+    body->useGravity = false;
+    body->SetVelocity({});
+    Run(0.1f);
+    EXPECT_EQ(zoneProbe.Count("enter"), 2);
+    zone.GetComponent<BoxCollider>()->SetEnabled(false);
+    body->useGravity = true;
+    Run(1.0f);
+    EXPECT_EQ(zoneProbe.Count("exit"), 1);
+    EXPECT_EQ(boxProbe.Count("exit"), 1);
+}
+
+TEST_F(PhysicsTest, RaycastReportsPointNormalDistanceAndObject) {
+    StaticBox("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    StaticBox("Zone", {0, 3, 0}, {4, 1, 4}, true);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({1, 10, 1}, {0, -1, 0}, 50, &hit));
+    EXPECT_NEAR(hit.pointWorld.y, 0, 1e-3f);
+    EXPECT_NEAR(hit.pointWorld.x, 1, 1e-3f);
+    EXPECT_NEAR(hit.normalWorld.y, 1, 1e-3f);
+    EXPECT_NEAR(hit.distance, 10, 1e-3f);
+    EXPECT_EQ(hit.object->Name(), "Ground");
+    // Triggers only when asked; too short a ray hits nothing.
+    ASSERT_TRUE(Physics::Raycast({1, 10, 1}, {0, -1, 0}, 50, &hit, true));
+    EXPECT_EQ(hit.object->Name(), "Zone");
+    EXPECT_NEAR(hit.pointWorld.y, 3.5f, 1e-3f);
+    EXPECT_FALSE(Physics::Raycast({1, 10, 1}, {0, -1, 0}, 9.5f));
+    // Not normalised directions are fine.
+    ASSERT_TRUE(Physics::Raycast({-5, 1, 0}, {3, 0, 0}, 50, &hit) == false);
+    // A ray from inside a box does not hit that box.
+    SceneObject& crate = StaticBox("Crate", {0, 1, 0}, {1, 1, 1});
+    EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {1, 0, 0}, 5, &hit));
+    ASSERT_TRUE(Physics::Raycast({0, 1, -5}, {0, 0, 1}, 10, &hit));
+    EXPECT_EQ(hit.object->Name(), "Crate");
+    EXPECT_NEAR(hit.pointWorld.z, -0.5f, 1e-3f);
+    EXPECT_NEAR(hit.normalWorld.z, -1, 1e-3f);
+    crate.SetActive(false);
+    ASSERT_TRUE(Physics::Raycast({0, 1, -5}, {0, 0, 1}, 10, &hit) == false);
+}
+
+TEST_F(PhysicsTest, RaycastFindsChildCollidersOfBodiesAndCanIgnoreABody) {
+    StaticBox("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    SceneObject& car = engine.CreateObject("Car");
+    car.Pose().SetPosition({0, 2, 0});
+    auto& body = car.AddComponent<RigidBody>();
+    body.useGravity = false;
+    car.AddChild("Front").AddComponent<BoxCollider>().center = {0, 0, 1};
+    car.AddChild("Back").AddComponent<BoxCollider>().center = {0, 0, -1};
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 1}, {0, -1, 0}, 20, &hit));
+    EXPECT_EQ(hit.object->Name(), "Front");
+    EXPECT_NEAR(hit.pointWorld.y, 2.5f, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast({0, 10, -1}, {0, -1, 0}, 20, &hit));
+    EXPECT_EQ(hit.object->Name(), "Back");
+    ASSERT_TRUE(Physics::Raycast({0, 10, -1}, {0, -1, 0}, 20, &hit, false, &body));
+    EXPECT_EQ(hit.object->Name(), "Ground");
+}
+
+TEST_F(PhysicsTest, MovedStaticColliderAndTeleportedBodyAreWhereTheObjectsSay) {
+    SceneObject& wall = StaticBox("Wall", {0, 0, 5}, {4, 4, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 20, &hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    wall.Pose().SetPosition({0, 0, 10});
+    Run(0.02f);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 20, &hit));
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+
+    SceneObject& box = DynamicBox("Box", {0, 0, 0}, {1, 1, 1});
+    auto* body = box.GetComponent<RigidBody>();
+    body->useGravity = false;
+    body->SetVelocity({1, 0, 0});
+    Run(0.2f);
+    box.Pose().SetPosition({-20, 3, 0});   // moving the object moves the body, velocity kept
+    Run(0.02f);
+    EXPECT_NEAR(body->Position().x, -20 + 0.02f, 1e-3f);
+    EXPECT_NEAR(body->Velocity().x, 1, 1e-4f);
+    body->Teleport({5, 5, 5}, Quat::Euler(0, 90, 0));
+    EXPECT_NEAR(box.Pose().Position().z, 5, 1e-5f);
+    EXPECT_NEAR(body->Position().x, 5, 1e-5f);
+    EXPECT_LT(Angle(body->Rotation(), Quat::Euler(0, 90, 0)), 0.01f);
+}
+
+TEST_F(PhysicsTest, InterpolatedBodyShowsBlendedPoseBetweenSteps) {
+    SceneObject& box = DynamicBox("Box", {0, 0, 0}, {1, 1, 1});
+    auto* body = box.GetComponent<RigidBody>();
+    body->useGravity = false;
+    body->SetVelocity({10, 0, 0});
+    // Frames of 0.015 s: steps come at uneven frames; the shown x never runs ahead of the
+    // simulated one and moves every frame.
+    float last = -1;
+    for (int i = 0; i < 40; ++i) {
+        engine.RunFrame(0.015f);
+        float shown = box.Pose().Position().x;
+        EXPECT_LE(shown, body->Position().x + 1e-4f);
+        EXPECT_GT(shown, last);
+        last = shown;
+    }
+    body->interpolate = false;
+    engine.RunFrame(0.015f);
+    engine.RunFrame(0.015f);
+    EXPECT_FLOAT_EQ(box.Pose().Position().x, body->Position().x);
+}
+
+TEST_F(PhysicsTest, CenterOfMassAndInertiaAreKeptWhenSet) {
+    SceneObject& box = DynamicBox("Box", {0, 3, 0}, {2, 1, 4}, 12);
+    auto* body = box.GetComponent<RigidBody>();
+    Vec3 inertia = body->InertiaTensor();
+    // Box inertia m (b^2 + c^2) / 12 about each axis.
+    EXPECT_NEAR(inertia.x, 12 * (1 + 16) / 12.0f, 0.3f);
+    EXPECT_NEAR(inertia.y, 12 * (4 + 16) / 12.0f, 0.3f);
+    body->SetCenterOfMassLocal({0, -0.3f, 0.5f});
+    body->SetInertiaTensor(inertia);
+    EXPECT_EQ(body->CenterOfMassLocal(), Vec3(0, -0.3f, 0.5f));
+    EXPECT_EQ(body->InertiaTensor(), inertia);
+    // The object does not jump when the centre moves.
+    EXPECT_NEAR(box.Pose().Position().y, 3, 1e-5f);
+    EXPECT_NEAR(body->Position().y, 3, 1e-5f);
+}
+
+TEST_F(PhysicsTest, KinematicBodyFollowsItsObjectAndTriggersZones) {
+    SceneObject& zone = StaticBox("Zone", {5, 0, 0}, {1, 4, 4}, true);
+    auto& zoneProbe = zone.AddComponent<NoticeProbe>();
+    SceneObject& mover = DynamicBox("Mover", {0, 0, 0}, {1, 1, 1});
+    mover.GetComponent<RigidBody>()->isKinematic = true;
+    for (int i = 0; i < 100; ++i) {
+        mover.Pose().SetPosition({i * 0.1f, 0, 0});
+        engine.RunFrame(0.02f);
+    }
+    EXPECT_NEAR(mover.Pose().Position().x, 9.9f, 1e-4f);
+    EXPECT_EQ(zoneProbe.Count("enter"), 1);
+    EXPECT_EQ(zoneProbe.Count("exit"), 1);
+}
+
+TEST_F(PhysicsTest, BodiesLeaveWithTheirObjectAndColliderReturnsToStatic) {
+    SceneObject& box = DynamicBox("Box", {0, 5, 0}, {1, 1, 1});
+    EXPECT_EQ(world.BodyCount(), 1);
+    EXPECT_EQ(world.StaticColliderCount(), 0);
+    box.GetComponent<RigidBody>()->SetEnabled(false);
+    EXPECT_EQ(world.BodyCount(), 0);
+    EXPECT_EQ(world.StaticColliderCount(), 1);   // a collider without a body stays as static
+    Run(0.5f);
+    EXPECT_NEAR(box.Pose().Position().y, 5, 1e-5f);
+    box.GetComponent<RigidBody>()->SetEnabled(true);
+    EXPECT_EQ(world.BodyCount(), 1);
+    EXPECT_EQ(world.StaticColliderCount(), 0);
+    box.SetActive(false);
+    EXPECT_EQ(world.BodyCount(), 0);
+    EXPECT_EQ(world.StaticColliderCount(), 0);
+    box.SetActive(true);
+    EXPECT_EQ(world.BodyCount(), 1);
+    engine.Destroy(box);
+    Run(0.02f);
+    EXPECT_EQ(world.BodyCount(), 0);
+}
+
+TEST(PhysicsWithoutBackend, BodiesKeepTheirFieldsAndRaysHitNothing) {
+    Engine engine;
+    ASSERT_EQ(Physics::Backend(), nullptr);
+    SceneObject& o = engine.CreateObject("Box");
+    auto& body = o.AddComponent<RigidBody>();
+    o.AddComponent<BoxCollider>();
+    body.mass = 2;
+    body.SetVelocity({1, 2, 3});
+    body.AddForce({2, 0, 0}, ForceMode::Impulse);
+    EXPECT_EQ(body.Velocity(), Vec3(2, 2, 3));
+    body.SetCenterOfMassLocal({0, -1, 0});
+    EXPECT_EQ(body.CenterOfMassLocal(), Vec3(0, -1, 0));
+    EXPECT_FALSE(body.InWorld());
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 10));
+    engine.RunFrame(0.1f);
+    EXPECT_EQ(o.Pose().Position(), Vec3());
+}
+
+}  // namespace
+}  // namespace stuntway::testing
