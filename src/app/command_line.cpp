@@ -17,12 +17,25 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
     app.add_option("--height", out.height, "window height in pixels")->check(CLI::PositiveNumber);
     app.add_flag("--fullscreen", out.fullscreen, "start in fullscreen");
     app.add_option("--screenshot", out.screenshot, "write the frame to a PNG file and exit");
+    std::vector<std::string> ads;
+    app.add_option("--ads", ads,
+                   "script the simulated ad networks, e.g. rewarded=skip,latency=0.5 "
+                   "(keys: rewarded, interstitial, banner [complete|skip|fail|none], latency, "
+                   "init_delay, duration, auto_close, review_request, review_launch; "
+                   "unit_ or placement_ prefix for one network)");
+    app.add_flag("--events", out.events,
+                 "print the analytics event log of the data directory and exit");
+    app.add_flag("--tap-notification", out.tapNotification,
+                 "start as if the player tapped a delivered notification");
+    app.add_option("--clock-offset", out.clockOffsetMinutes,
+                   "minutes to move the wall clock ahead (notifications fall due)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     }
     if (seedOpt->count()) out.seed = seed;
+    for (const auto& a : ads) out.ads += (out.ads.empty() ? "" : ",") + a;
     if (!out.script.empty()) out.headless = true;
     return std::nullopt;
 }

@@ -16,6 +16,10 @@ struct CommandLine {
     int width = 1280, height = 720;      // --width, --height
     bool fullscreen = false;
     std::string screenshot;              // --screenshot FILE.png
+    std::string ads;                     // --ads key=value,... (simulated ad networks)
+    bool events = false;                 // --events: print the analytics event log and exit
+    bool tapNotification = false;        // --tap-notification: start as if from a notification
+    long long clockOffsetMinutes = 0;    // --clock-offset MIN: move the wall clock ahead
 };
 
 // Parses argv; returns the exit code to stop with (help, bad options) or nullopt to run.

@@ -1,10 +1,12 @@
 // stuntway: plays the game in a window, or runs it headless for scripts, bots and benchmarks.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/command_line.h"
 #include "app/headless_loop.h"
 #include "app/runtime.h"
+#include "backends/sim/event_log.h"
 #include "automation/script_runner.h"
 
 using namespace stuntway;
@@ -16,6 +18,9 @@ int RunHeadless(const CommandLine& cl) {
     options.headless = true;
     options.dataDir = cl.dataDir;
     options.seed = cl.seed;
+    options.ads = cl.ads;
+    options.tapNotification = cl.tapNotification;
+    options.clockOffsetMinutes = cl.clockOffsetMinutes;
     Runtime runtime(options);
     if (!cl.script.empty()) return automation::RunScript(runtime, cl.script);
     long long frames = cl.frames >= 0 ? cl.frames : 600;
@@ -36,6 +41,13 @@ bool HasDisplay() {
 int main(int argc, char** argv) {
     CommandLine cl;
     if (auto exitCode = ParseCommandLine(argc, argv, cl)) return *exitCode;
+    if (cl.events) {
+        std::string dir = cl.dataDir.empty() ? Runtime::DefaultDataDir() : cl.dataDir;
+        return sim::EventLog::Print((std::filesystem::path(dir) / "events.db").string(), stdout,
+                                    stderr) < 0
+                   ? 1
+                   : 0;
+    }
     if (cl.headless) return RunHeadless(cl);
     if (!HasDisplay()) {
         std::fprintf(stderr,

@@ -5,10 +5,12 @@
 #include <filesystem>
 
 #include "backends/bullet/bullet_world.h"
+#include "backends/sim/sim_services.h"
 #include "backends/sqlite/sqlite_settings_store.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "platform/audio.h"
+#include "platform/screen_cover.h"
 #include "scenes/scenes.h"
 
 namespace stuntway {
@@ -58,6 +60,15 @@ Runtime::Runtime(const RuntimeOptions& options) {
         std::chrono::steady_clock::now().time_since_epoch().count()));
     Random::Seed(seed);
 
+    sim::SimServicesOptions services;
+    services.headless = options.headless;
+    services.dataDir = options.memoryStore ? std::string() : mDataDir;
+    services.tappedNotification = options.tapNotification;
+    services.clockOffsetSeconds = options.clockOffsetMinutes * 60;
+    services.knobs = options.ads;
+    mServices = std::make_unique<sim::SimServices>(services);
+    mServices->Install();
+
     mEngine = std::make_unique<Engine>();
     mPhysics = std::make_unique<bullet::BulletWorld>();
     mPhysics->Install(*mEngine);
@@ -67,8 +78,11 @@ Runtime::Runtime(const RuntimeOptions& options) {
 }
 
 Runtime::~Runtime() {
+    // The app is going away: components hear it, as they would on a phone.
+    if (mEngine) mEngine->SendAppQuit();
     mEngine.reset();
     mPhysics.reset();
+    mServices.reset();
     Settings::Use(nullptr);
     Settings::SetOpenNotice("");
     App::Use(nullptr);
@@ -79,6 +93,10 @@ Runtime::~Runtime() {
     }
 }
 
-void Runtime::Frame(float unscaledSeconds) { mEngine->RunFrame(unscaledSeconds); }
+void Runtime::Frame(float unscaledSeconds) {
+    // While a full-screen ad covers the game, no game frame runs.
+    if (ScreenCover::BeforeFrame(unscaledSeconds)) return;
+    mEngine->RunFrame(unscaledSeconds);
+}
 
 }  // namespace stuntway

@@ -19,12 +19,19 @@ namespace bullet {
 class BulletWorld;
 }
 
+namespace sim {
+class SimServices;
+}
+
 struct RuntimeOptions {
     bool headless = true;
     std::string dataDir;                 // empty: the default for the mode
     std::optional<std::uint64_t> seed;   // empty: from the clock
     bool memoryStore = false;            // tests: no file at all
     bool boot = true;                    // request the bootstrap scene
+    std::string ads;                     // knobs of the simulated ad networks ("key=value,...")
+    bool tapNotification = false;        // this start came from tapping a notification
+    long long clockOffsetMinutes = 0;    // wall clock moved ahead (notifications)
 };
 
 class Runtime : public automation::GameHost {
@@ -39,6 +46,8 @@ public:
     // What the player must be told about the saved progress at start ("" when all is well).
     const std::string& StoreNotice() const { return mStoreNotice; }
     RecordingAppServices& AppRecord() { return mApp; }
+    // The simulated platform services (ad networks, review, analytics, notifications, bridge).
+    sim::SimServices& Services() { return *mServices; }
 
     // The user's data directory: $XDG_DATA_HOME/stuntway or ~/.local/share/stuntway.
     static std::string DefaultDataDir();
@@ -50,6 +59,7 @@ private:
     std::unique_ptr<SettingsStore> mStore;
     RecordingAppServices mApp;
     std::unique_ptr<bullet::BulletWorld> mPhysics;   // outlives the engine's objects
+    std::unique_ptr<sim::SimServices> mServices;   // outlives the engine: ads belong to it
     std::unique_ptr<Engine> mEngine;
 };
 

@@ -5,9 +5,11 @@
 
 namespace stuntway::automation {
 
+void InstallServicesApi(lua_State* L);
+
 void InstallExtensions(lua_State* L, GameHost& host) {
-    (void)L;
     (void)host;
+    InstallServicesApi(L);
 }
 
 }  // namespace stuntway::automation

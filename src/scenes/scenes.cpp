@@ -8,6 +8,9 @@
 #include "platform/ui.h"
 #include "services/ads_manager.h"
 #include "services/analytics_manager.h"
+#include "services/native_alert.h"
+#include "services/push_notification.h"
+#include "services/service_test_panel.h"
 
 namespace stuntway {
 
@@ -15,6 +18,7 @@ void RegisterScenes(Engine& engine) {
     engine.RegisterScene("Bootstrap", scene_index::kBootstrap, BuildBootstrapScene);
     engine.RegisterScene("User", scene_index::kUser, BuildMainMenuScene);
     engine.RegisterScene("PlayMenu", scene_index::kPlayMenu, BuildPlayMenuScene);
+    engine.RegisterScene("ServiceTest", scene_index::kServiceTest, BuildServiceTestScene);
 }
 
 void RegisterComponentClasses() {
@@ -31,6 +35,10 @@ void RegisterComponentClasses() {
     ComponentRegistry::Register<GCPlayUI>();
     ComponentRegistry::Register<KarvoAdsManager>();
     ComponentRegistry::Register<KarvoAnalyticsManager>();
+    ComponentRegistry::Register<PushNotification>();
+    ComponentRegistry::Register<KarvoAllPluginsDonotDestroy>();
+    ComponentRegistry::Register<LumoNativePopup_Example>();
+    ComponentRegistry::Register<TestAllPluginsDemo>();
 }
 
 }  // namespace stuntway

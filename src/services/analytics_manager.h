@@ -1,6 +1,8 @@
-// KarvoAnalyticsManager: sends named usage events. Its shared `instance` is a detached
-// placeholder until the bootstrap scene creates the real manager; events sent to the
-// placeholder are dropped with an error line.
+// KarvoAnalyticsManager: sends named usage events to the analytics service. Its shared
+// `instance` is a detached placeholder until the bootstrap scene creates the real manager (and
+// again after that manager is destroyed); events sent to the placeholder are dropped with an
+// error line. The manager adds the launch event when first active and the pause, resume and
+// quit events by itself.
 #pragma once
 
 #include <string>
@@ -30,14 +32,24 @@ public:
     static void Describe(Describer<KarvoAnalyticsManager>& d);
 
     static Handle<KarvoAnalyticsManager> instance;
+    static KarvoAnalyticsManager& Placeholder();
 
     Status AnalyticsDebugLog = Status::NO;
     bool isFromCreation = false;
 
     void OnCreate() override;
-    void LogEvent(const std::string& EventName);
+    void OnStart() override;
+    void OnDestroy() override;
+    void OnAppPause(bool paused) override;
+    void OnAppQuit() override;
 
-    static KarvoAnalyticsManager& Placeholder();
+    void LogEvent(const std::string& EventName);
+    // The name of `event`, with 0 for the number.
+    void LogEvent(KarvoAnalyticsEvent event);
+    // The name of `event`, with the absolute value of `number`.
+    void LogEvent(KarvoAnalyticsEvent event, int number);
+    // The event name of the enumeration table ("level-7-complete", "unrecognized").
+    std::string getStringFromEventType(KarvoAnalyticsEvent event, int number);
 };
 
 }  // namespace stuntway

@@ -1,0 +1,118 @@
+#include "backends/sim/sim_services.h"
+
+#include <filesystem>
+
+#include "core/log.h"
+#include "platform/analytics_service.h"
+#include "platform/android_bridge.h"
+#include "platform/app_services.h"
+#include "platform/notifications.h"
+#include "platform/placement_ad_network.h"
+#include "platform/review_service.h"
+#include "platform/unit_ad_network.h"
+
+namespace stuntway::sim {
+namespace {
+namespace fs = std::filesystem;
+
+std::string InDir(const std::string& dir, const char* file) {
+    return dir.empty() ? std::string() : (fs::path(dir) / file).string();
+}
+
+SimAndroidBridge::Presenter PresenterFor(bool headless) {
+    if (headless)
+        return [](const std::string& message) { Log::Info("native alert: " + message); };
+    return [](const std::string& message) {
+        Log::Info("native alert: " + message);
+        if (!ShowDesktopAlert(App::ProductName(), message))
+            Log::Error("native alert could not be shown on this desktop");
+    };
+}
+}  // namespace
+
+SimServices::SimServices(const SimServicesOptions& options)
+    : mScript(options.headless ? AdScript{} : AdScript::Windowed()),
+      mUnit(mClock, mScript, mScreen, mOps),
+      mPlacement(mClock, mScript, mScreen, mOps),
+      mReview(mClock, mScript, mOps),
+      mEvents(InDir(options.dataDir, "events.db")),
+      mNotifications(InDir(options.dataDir, "notifications.json"),
+                     [offset = options.clockOffsetSeconds] {
+                         return SimNotifications::SystemClock() + offset;
+                     },
+                     options.tappedNotification),
+      mBridge(PresenterFor(options.headless)) {
+    if (!options.knobs.empty()) {
+        std::string e = ApplyKnobList(mScript, options.knobs);
+        if (!e.empty()) Log::Error("ads: " + e);
+    }
+}
+
+SimServices::~SimServices() {
+    if (!mInstalled) return;
+    UnitAds::Use(nullptr);
+    PlacementAds::Use(nullptr);
+    Review::Use(nullptr);
+    Analytics::Use(nullptr);
+    Notifications::Use(nullptr);
+    Android::Use(nullptr);
+    ScreenCover::Use(nullptr);
+    ServiceControls::Use(nullptr);
+}
+
+void SimServices::Install() {
+    UnitAds::Use(&mUnit);
+    PlacementAds::Use(&mPlacement);
+    Review::Use(&mReview);
+    Analytics::Use(&mEvents);
+    Notifications::Use(&mNotifications);
+    Android::Use(&mBridge);
+    ScreenCover::Use(this);
+    ServiceControls::Use(this);
+    mInstalled = true;
+}
+
+bool SimServices::Advance(float realSeconds) {
+    mClock.now += realSeconds;
+    mUnit.Advance();
+    mPlacement.Advance();
+    mReview.Advance();
+    mScreen.Advance(realSeconds);
+    // Notices that a closing ad scheduled for now (a failed show, a reload) go out before the
+    // game's next frame.
+    mUnit.Advance();
+    mPlacement.Advance();
+    return mScreen.Up();
+}
+
+std::string SimServices::Set(const std::string& key, const std::string& value) {
+    std::string e = ApplyKnob(mScript, key, value);
+    if (e.empty()) mPlacement.RetryUnfilled();
+    return e;
+}
+
+std::vector<std::pair<std::string, Value>> SimServices::State() const {
+    return {
+        {"cover", Value(mScreen.Up())},
+        {"covers_shown", Value(mScreen.CoversShown())},
+        {"unit_initialized", Value(mUnit.Initialized())},
+        {"unit_interstitial_loaded", Value(mUnit.LoadedCount("interstitial") > 0)},
+        {"unit_rewarded_loaded", Value(mUnit.LoadedCount("rewarded") > 0)},
+        {"unit_banner_visible", Value(mScreen.BannerVisible(BannerSlot::Unit))},
+        {"placement_initialized", Value(mPlacement.IsInitialized())},
+        {"placement_rewarded_ready", Value(mPlacement.IsReady("rewardedVideo"))},
+        {"placement_video_ready", Value(mPlacement.IsReady(placement_ads::kDefaultPlacement))},
+        {"placement_banner_loaded", Value(mPlacement.BannerIsLoaded())},
+        {"placement_banner_visible", Value(mScreen.BannerVisible(BannerSlot::Placement))},
+        {"review_prompts", Value(mReview.PromptsShown())},
+        {"clock", Value(mClock.now)},
+    };
+}
+
+std::vector<LocalNotification> SimServices::PendingNotifications() const {
+    std::vector<LocalNotification> out;
+    for (const auto& p : mNotifications.PendingList()) out.push_back(p.notification);
+    return out;
+}
+
+}  // namespace stuntway::sim

@@ -1,0 +1,45 @@
+// TestAllPluginsDemo: a panel of buttons that tries every ad, review and analytics service by
+// hand. Handlers forward to the shared ads manager or analytics manager (without a liveness
+// test), two talk to the placement network's banner directly. A completed rewarded video adds
+// 100 to the saved test counter "totalcoins" and shows it.
+#pragma once
+
+#include "core/describe.h"
+#include "platform/ui.h"
+#include "services/ads_manager.h"
+
+namespace stuntway {
+
+class TestAllPluginsDemo : public Component {
+    SW_COMPONENT(TestAllPluginsDemo)
+public:
+    static void Describe(Describer<TestAllPluginsDemo>& d);
+
+    Handle<Text> totalCoins;
+
+    void showBanner();
+    void showPlacementBanner();
+    void RequestPlacementBanner();
+    void hideBanner();
+    void destroyBanner();
+    void requestInterstitial();
+    void showInterstitialMainMenu();
+    void showInterstitialExit();
+    void showInterstitialStore();
+    void showInterstitialCallback();
+    void showCrossPromoInterstitial();
+    void requestRewardedVideo();
+    void showRewardedVideo();
+    void InAppReview();
+    // Sends the name of the pressed button's object as the event name.
+    void EventsBtnClick(Handle<SceneObject> btn);
+    void ShowCrossPromoiconsWithXButton();
+
+private:
+    void OnInterstitialState(std::string adState, std::string adTag);
+    void OnRewardedState(std::string adState, std::string adTag);
+
+    InterstitialCallBack mInterstitialCallback;   // made on first use
+};
+
+}  // namespace stuntway
