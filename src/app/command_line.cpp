@@ -29,6 +29,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
                  "start as if the player tapped a delivered notification");
     app.add_option("--clock-offset", out.clockOffsetMinutes,
                    "minutes to move the wall clock ahead (notifications fall due)");
+    app.add_flag("--stats", out.stats, "print frame times (windowed)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -20,6 +20,7 @@ struct CommandLine {
     bool events = false;                 // --events: print the analytics event log and exit
     bool tapNotification = false;        // --tap-notification: start as if from a notification
     long long clockOffsetMinutes = 0;    // --clock-offset MIN: move the wall clock ahead
+    bool stats = false;                  // --stats: print frame times (windowed)
 };
 
 // Parses argv; returns the exit code to stop with (help, bad options) or nullopt to run.

@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/headless_loop.h"
 #include "app/runtime.h"
+#include "app/window_loop.h"
 #include "backends/sim/event_log.h"
 #include "automation/script_runner.h"
 
@@ -33,7 +34,9 @@ int RunHeadless(const CommandLine& cl) {
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (wayland && *wayland);
+    // An explicitly chosen video driver (such as "offscreen") needs no display server.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return (x && *x) || (wayland && *wayland) || (driver && *driver);
 }
 
 }  // namespace
@@ -55,6 +58,5 @@ int main(int argc, char** argv) {
                      "  stuntway --headless [--script FILE.lua]\n");
         return 2;
     }
-    std::fprintf(stderr, "stuntway: this build has no window yet; use --headless\n");
-    return 2;
+    return RunWindowed(cl);
 }

@@ -69,7 +69,12 @@ Runtime::Runtime(const RuntimeOptions& options) {
     mServices = std::make_unique<sim::SimServices>(services);
     mServices->Install();
 
+    Input::Reset();
+    if (options.headless) Screen::SetSize(1280, 720);
     mEngine = std::make_unique<Engine>();
+    mEngine->AddSystem(&mInput);
+    mEngine->AddSystem(&mUiPointer);
+    mEngine->AddSystem(&mOverlayPass);
     mPhysics = std::make_unique<bullet::BulletWorld>();
     mPhysics->Install(*mEngine);
     RegisterComponentClasses();

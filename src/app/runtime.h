@@ -11,6 +11,9 @@
 #include "automation/script_runner.h"
 #include "core/engine.h"
 #include "platform/app_services.h"
+#include "platform/input.h"
+#include "platform/overlay.h"
+#include "platform/ui_layout.h"
 #include "platform/settings_store.h"
 
 namespace stuntway {
@@ -60,6 +63,10 @@ private:
     RecordingAppServices mApp;
     std::unique_ptr<bullet::BulletWorld> mPhysics;   // outlives the engine's objects
     std::unique_ptr<sim::SimServices> mServices;   // outlives the engine: ads belong to it
+    // Frame systems every run has: input commit, then UI presses; the overlay pass.
+    InputSystem mInput;
+    UiPointerSystem mUiPointer;
+    OverlayPass mOverlayPass;
     std::unique_ptr<Engine> mEngine;
 };
 

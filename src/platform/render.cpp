@@ -1,6 +1,10 @@
 #include "platform/render.h"
 
+#include <cmath>
+
 #include "core/engine.h"
+#include "core/scene_object.h"
+#include "platform/input.h"
 
 namespace stuntway {
 
@@ -9,6 +13,17 @@ void Camera::Describe(Describer<Camera>& d) {
         .Field("nearClip", &Camera::nearClip)
         .Field("farClip", &Camera::farClip)
         .Field("depth", &Camera::depth);
+}
+
+Ray Camera::ScreenPointToRay(Vec2 pixel) const {
+    float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+    float tanHalf = std::tan(fieldOfView * 0.5f * kDeg2Rad);
+    // Camera frame: +x right, +y up, +z forward.
+    float nx = (pixel.x / w) * 2 - 1, ny = (pixel.y / h) * 2 - 1;
+    Vec3 local{nx * tanHalf * (w / h), ny * tanHalf, 1};
+    const Transform& t = Pose();
+    Vec3 dir = t.TransformDirection(local).Normalized();
+    return {t.Position() + dir * (nearClip / Dot(dir, t.Forward())), dir};
 }
 
 Camera* Camera::Main() {

@@ -14,6 +14,11 @@ namespace stuntway {
 
 struct TriangleMesh;
 
+struct Ray {
+    Vec3 origin;                     ///< world
+    Vec3 direction;                  ///< world, unit length
+};
+
 class Camera : public Component {
     SW_COMPONENT(Camera)
 public:
@@ -24,11 +29,23 @@ public:
     int depth = 0;                   ///< among active cameras the highest depth draws
     Color background{0.45f, 0.65f, 0.9f, 1};
 
+    // The ray from the camera through `pixel` (drawable pixels, bottom-left origin, see
+    // Screen in input.h), starting on the near plane.
+    Ray ScreenPointToRay(Vec2 pixel) const;
+
     // The camera that draws: the active, enabled one of highest depth (tagged "MainCamera"
     // first); nullptr when none is active.
     static Camera* Main();
 };
 
+// Unit shapes, centred on the object's origin and scaled by its transform:
+//   Box       1 x 1 x 1
+//   Ramp      a wedge on a 1 x 1 base: the top slopes up from the bottom edge at z = -0.5 to the
+//             top edge at z = +0.5, with a vertical back face there (drive up along +z)
+//   Cylinder  diameter 1 along x and z, height 1 along y
+//   Plane     1 x 1 in x and z at y = 0, facing +y
+//   Sphere    diameter 1
+//   Custom    `mesh`, in the object's local frame (flat-shaded; either winding)
 enum class MeshShape { Box, Ramp, Cylinder, Plane, Sphere, Custom };
 
 class MeshRenderer : public Component {

@@ -39,6 +39,7 @@ void Canvas::Describe(Describer<Canvas>& d) { d.Field("sortingOrder", &Canvas::s
 
 float Canvas::ScaleFor(float width, float height) const {
     if (width <= 0 || height <= 0) return 1;
+    if (expand) return std::min(width / referenceResolution.x, height / referenceResolution.y);
     // Blend the two axis scales in log space, so that wide and tall screens both fit.
     float lw = std::log2(width / referenceResolution.x);
     float lh = std::log2(height / referenceResolution.y);

@@ -46,7 +46,10 @@ public:
     int sortingOrder = 0;            // higher draws on top
     Vec2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0.5f; // 0 scales by width, 1 by height
-    // Canvas units per pixel for a screen of `width` x `height` pixels.
+    // Keeps the whole reference resolution on screen at any aspect (the smaller of the two axis
+    // scales wins, so a tall phone screen gets extra height); matchWidthOrHeight is then unused.
+    bool expand = false;
+    // Pixels per canvas unit for a screen of `width` x `height` pixels.
     float ScaleFor(float width, float height) const;
 };
 

@@ -4,7 +4,10 @@ namespace stuntway::ui {
 
 SceneObject& MakeCanvas(const std::string& name, int sortingOrder) {
     SceneObject& o = CreateObject(name);
-    o.AddComponent<Canvas>().sortingOrder = sortingOrder;
+    auto& canvas = o.AddComponent<Canvas>();
+    canvas.sortingOrder = sortingOrder;
+    // Menus are laid out for 16:9; on tall phone screens they keep their width and gain height.
+    canvas.expand = true;
     o.AddComponent<UiRect>().Stretch();
     return o;
 }

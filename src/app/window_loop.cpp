@@ -1,0 +1,286 @@
+#include "app/window_loop.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <thread>
+
+#include "backends/sdl_gl/gl_renderer.h"
+#include "backends/sdl_gl/imgui_overlay.h"
+#include "backends/sdl_gl/sdl_app_services.h"
+#include "backends/sdl_gl/sdl_window.h"
+#include "core/log.h"
+#include "platform/frame_hold.h"
+#include "platform/input.h"
+#include "platform/ui_layout.h"
+
+namespace stuntway {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+std::int64_t NowTicks() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+struct WindowLoop::Parts {
+    std::unique_ptr<sdl_gl::SdlWindow> window;   // first in, last out
+    sdl_gl::GlRenderer renderer;
+    sdl_gl::ImGuiOverlay overlay;
+    sdl_gl::SdlAppServices app;
+    UiPointerSystem heldPointer;     // UI presses while engine frames are held
+    bool measureGpu = false;
+    double sumFrame = 0, sumGame = 0, sumRender = 0, sumOverlay = 0, sumPresent = 0;
+    Clock::time_point lastStart{};
+};
+
+WindowLoop::WindowLoop(Runtime& runtime) : mRuntime(runtime), mParts(std::make_unique<Parts>()) {}
+
+std::unique_ptr<WindowLoop> WindowLoop::Open(Runtime& runtime, const WindowLoopOptions& options,
+                                             std::string* error) {
+    std::unique_ptr<WindowLoop> loop(new WindowLoop(runtime));
+    sdl_gl::WindowSettings ws;
+    ws.width = options.width;
+    ws.height = options.height;
+    ws.fullscreen = options.fullscreen;
+    ws.vsync = options.vsync;
+    loop->mParts->window = sdl_gl::SdlWindow::Open(ws, error);
+    if (!loop->mParts->window) return nullptr;
+    Parts& p = *loop->mParts;
+    if (!p.renderer.Init(sdl_gl::GlslDialect::Core330, error)) return nullptr;
+    if (!p.overlay.Init(p.window->NativeWindow(), p.window->NativeContext(), error)) return nullptr;
+    Engine& engine = runtime.GetEngine();
+    engine.AddSystem(&p.renderer);
+    engine.AddSystem(&p.overlay);
+    App::Use(&p.app);
+    Log::Info("window: " + loop->Describe());
+    loop->mLastTicks = NowTicks();
+    return loop;
+}
+
+WindowLoop::~WindowLoop() {
+    if (!mParts) return;
+    Engine& engine = mRuntime.GetEngine();
+    engine.RemoveSystem(&mParts->renderer);
+    engine.RemoveSystem(&mParts->overlay);
+    if (&App::Services() == &mParts->app) App::Use(&mRuntime.AppRecord());
+    // Parts go in reverse order: GL objects and the overlay before the context and SDL.
+}
+
+std::string WindowLoop::Describe() const {
+    return mParts->window->VideoDriver() + ", " + mParts->window->GlRendererName() +
+           (mParts->window->VsyncOn() ? ", vsync" : ", no vsync");
+}
+
+bool WindowLoop::Frame() {
+    if (mEnded) return false;
+    Parts& p = *mParts;
+    Engine& engine = mRuntime.GetEngine();
+    auto start = Clock::now();
+
+    sdl_gl::WindowNotices n = p.window->Poll([&](const void* e) { p.overlay.ProcessEvent(e); });
+    if (n.toggleFullscreen) p.window->ToggleFullscreen();
+    if (n.focus >= 0) engine.SendAppFocus(n.focus == 1);
+    if (n.pause >= 0) engine.SendAppPause(n.pause == 1);
+    if (n.screenshot) {
+        char stamp[32];
+        std::time_t t = std::time(nullptr);
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&t));
+        std::string path =
+            (std::filesystem::path(mRuntime.DataDir().empty() ? "." : mRuntime.DataDir()) /
+             (std::string("screenshot-") + stamp + ".png"))
+                .string();
+        if (SaveScreenshot(path)) Log::Info("screenshot saved to " + path);
+    }
+    if (n.quit || p.app.QuitRequested() || mRuntime.QuitRequested()) {
+        // The runtime tells the components when it goes away.
+        mEnded = true;
+        return false;
+    }
+
+    std::int64_t ticks = NowTicks();
+    float dt = static_cast<float>(ticks - mLastTicks) * 1e-6f;
+    mLastTicks = ticks;
+
+    auto engineStart = Clock::now();
+    double renderMs = 0, overlayMs = 0;
+    if (FrameHold::Active()) {
+        // The game is paused under a full-screen interruption: keep its UI alive only.
+        Input::CommitFrame();
+        p.heldPointer.BeginFrame();
+        if (FrameHold* hold = FrameHold::Installed()) hold->HeldFrame(dt);
+        p.renderer.DrawNow();
+        renderMs = p.renderer.LastRenderSeconds() * 1000;
+    } else {
+        mRuntime.Frame(dt);
+        renderMs = p.renderer.LastRenderSeconds() * 1000;
+        overlayMs = p.overlay.LastSeconds() * 1000;
+    }
+    double engineMs = Ms(Clock::now() - engineStart);
+
+    int w = 0, h = 0;
+    p.window->DrawableSize(w, h);
+    if (mCaptureNext) {
+        mCapture = sdl_gl::ReadFramePixels(w, h);
+        mCaptureW = w;
+        mCaptureH = h;
+        mHaveCapture = true;
+        mCaptureNext = false;
+    }
+    auto presentStart = Clock::now();
+    // Software rasterisers do the real work here; finishing it separates it from the swap wait.
+    p.window->FinishGpu();
+    p.window->Swap();
+    double presentMs = Ms(Clock::now() - presentStart);
+
+    if (!mSumsReset) {
+        p.sumFrame += Ms(start - p.lastStart);
+        p.sumGame += engineMs - renderMs - overlayMs;
+        p.sumRender += renderMs;
+        p.sumOverlay += overlayMs;
+        p.sumPresent += presentMs;
+        ++mTimes.frames;
+    } else {
+        p.sumFrame = p.sumGame = p.sumRender = p.sumOverlay = p.sumPresent = 0;
+        mTimes.frames = 0;
+        mSumsReset = false;
+    }
+    p.lastStart = start;
+
+    // Without a working vsync, pace to the display so a menu does not spin a core.
+    if (!p.window->VsyncOn()) {
+        auto period = std::chrono::duration<double>(1.0 / p.window->RefreshRate());
+        auto elapsed = Clock::now() - start;
+        if (elapsed < period) std::this_thread::sleep_for(period - elapsed);
+    }
+    return true;
+}
+
+FrameTimes WindowLoop::Times() const {
+    FrameTimes t;
+    const Parts& p = *mParts;
+    t.frames = mTimes.frames;
+    if (t.frames <= 0) return t;
+    double n = static_cast<double>(t.frames);
+    t.frameMs = p.sumFrame / n;
+    t.gameMs = p.sumGame / n;
+    t.renderMs = p.sumRender / n;
+    t.overlayMs = p.sumOverlay / n;
+    t.presentMs = p.sumPresent / n;
+    return t;
+}
+
+bool WindowLoop::TakeCapture(int& width, int& height, std::vector<std::uint8_t>& rgba) {
+    if (!mHaveCapture) return false;
+    width = mCaptureW;
+    height = mCaptureH;
+    rgba = mCapture;
+    return true;
+}
+
+bool WindowLoop::SaveScreenshot(const std::string& path) {
+    if (!mHaveCapture) {
+        RequestCapture();
+        if (!Frame() && !mHaveCapture) return false;
+    }
+    return sdl_gl::WritePng(path, mCaptureW, mCaptureH, mCapture);
+}
+
+// ---- stuntway with a display ----------------------------------------------------------------
+
+namespace {
+
+void PrintTimes(const FrameTimes& t, const std::string& where) {
+    std::printf("frame times at %s over %lld frames: %.2f ms per frame (%.1f fps); game %.3f ms, "
+                "render submit %.3f ms, overlay %.3f ms, GPU finish + swap %.2f ms\n",
+                where.c_str(), t.frames, t.frameMs, t.frameMs > 0 ? 1000 / t.frameMs : 0,
+                t.gameMs, t.renderMs, t.overlayMs, t.presentMs);
+}
+
+}  // namespace
+
+int RunWindowed(const CommandLine& cl) {
+    RuntimeOptions options;
+    options.headless = false;
+    options.dataDir = cl.dataDir;
+    options.seed = cl.seed;
+    options.ads = cl.ads;
+    options.tapNotification = cl.tapNotification;
+    options.clockOffsetMinutes = cl.clockOffsetMinutes;
+    Runtime runtime(options);
+    WindowLoopOptions wo;
+    wo.width = cl.width;
+    wo.height = cl.height;
+    wo.fullscreen = cl.fullscreen;
+    std::string error;
+    auto loop = WindowLoop::Open(runtime, wo, &error);
+    if (!loop) {
+        std::fprintf(stderr, "stuntway: %s\nRun it without a window:\n  stuntway --headless\n",
+                     error.c_str());
+        return 2;
+    }
+    if (cl.stats) std::printf("window: %s\n", loop->Describe().c_str());
+    Engine& engine = runtime.GetEngine();
+
+    if (cl.screenshot.empty()) {
+        auto lastReport = Clock::now();
+        while (loop->Frame()) {
+            if (cl.stats && Clock::now() - lastReport > std::chrono::seconds(5)) {
+                PrintTimes(loop->Times(), engine.ActiveSceneName());
+                loop->ResetTimes();
+                lastReport = Clock::now();
+            }
+        }
+        if (cl.stats) PrintTimes(loop->Times(), engine.ActiveSceneName());
+        return 0;
+    }
+
+    // Screenshot run: the picture once the first scene after the bootstrap has settled, or
+    // after --frames N.
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    long long frame = 0, settled = -1;
+    bool requested = false;
+    while (true) {
+        if (!loop->Frame()) break;
+        ++frame;
+        int w, h;
+        std::vector<std::uint8_t> px;
+        if (requested && loop->TakeCapture(w, h, px)) break;
+        bool ready = false;
+        if (cl.frames >= 0) {
+            ready = frame >= cl.frames;
+        } else if (engine.ActiveSceneIndex() > 0 && !engine.HasPendingLoad()) {
+            if (settled < 0) {
+                settled = frame;
+                loop->ResetTimes();
+            }
+            // A second of frames lets panels slide in and the frame times settle.
+            ready = frame - settled >= 60;
+        }
+        if (ready && !requested) {
+            loop->RequestCapture();
+            requested = true;
+        }
+        if (Clock::now() > deadline) {
+            std::fprintf(stderr, "stuntway: the game did not boot within 60 s; no screenshot\n");
+            return 1;
+        }
+    }
+    if (!requested) {
+        std::fprintf(stderr, "stuntway: the window closed before the screenshot\n");
+        return 1;
+    }
+    if (!loop->SaveScreenshot(cl.screenshot)) return 1;
+    std::printf("screenshot of %s written to %s\n", engine.ActiveSceneName().c_str(),
+                cl.screenshot.c_str());
+    if (cl.stats) PrintTimes(loop->Times(), engine.ActiveSceneName());
+    return 0;
+}
+
+}  // namespace stuntway

@@ -1,0 +1,80 @@
+// The windowed loop: the wall clock drives the engine's frames in a real window, with the
+// renderer, overlay, input and sound installed. App notices (pause on minimise, focus, quit) go
+// to the components; the loop ends when the window is closed or the game asks to quit.
+// While a FrameHold is active (a full-screen ad) the window keeps drawing and taking UI presses
+// but no engine frame runs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/runtime.h"
+
+namespace stuntway {
+
+struct WindowLoopOptions {
+    int width = 1280, height = 720;  ///< window points
+    bool fullscreen = false;
+    bool vsync = true;
+};
+
+// Per-frame costs, averaged over the frames measured.
+struct FrameTimes {
+    long long frames = 0;
+    double frameMs = 0;              ///< wall time from one frame start to the next
+    double gameMs = 0;               ///< engine frame without its render and overlay work
+    double renderMs = 0;             ///< CPU time issuing the 3D pass and the UI
+    double overlayMs = 0;            ///< the overlay library's frame
+    double presentMs = 0;            ///< finishing the GPU work (software rendering) and swap
+};
+
+class WindowLoop {
+public:
+    // Opens the window over `runtime` (made windowed: RuntimeOptions::headless = false) and
+    // installs the renderer, overlay, window input and audio; nullptr with the reason in
+    // `error` when there is no window or GL context.
+    static std::unique_ptr<WindowLoop> Open(Runtime& runtime, const WindowLoopOptions& options,
+                                            std::string* error);
+    ~WindowLoop();
+    WindowLoop(const WindowLoop&) = delete;
+    WindowLoop& operator=(const WindowLoop&) = delete;
+
+    // One window frame: events, an engine frame on the wall clock (unless held), present.
+    // False once the game should end (window closed or quit requested); the runtime sends the
+    // quit notice when it goes.
+    bool Frame();
+    // Copies the next frame's picture before it is presented (TakeCapture reads it).
+    void RequestCapture() { mCaptureNext = true; }
+    bool TakeCapture(int& width, int& height, std::vector<std::uint8_t>& rgba);
+    // Writes the last captured picture, or the next frame's, as PNG.
+    bool SaveScreenshot(const std::string& path);
+
+    // Starts measuring from the next frame (stats taken before are dropped).
+    void ResetTimes() { mTimes = {}; mSumsReset = true; }
+    FrameTimes Times() const;
+    std::string Describe() const;    ///< video driver and GL renderer
+
+    struct Parts;
+
+private:
+    WindowLoop(Runtime& runtime);
+    Runtime& mRuntime;
+    std::unique_ptr<Parts> mParts;
+    bool mCaptureNext = false;
+    bool mHaveCapture = false;
+    int mCaptureW = 0, mCaptureH = 0;
+    std::vector<std::uint8_t> mCapture;
+    bool mEnded = false;
+    std::int64_t mLastTicks = 0;
+    FrameTimes mTimes;
+    bool mSumsReset = true;
+};
+
+// `stuntway` with a display: plays until the window closes. With --screenshot it writes the
+// picture once the main menu is up (or after --frames N) and exits.
+int RunWindowed(const CommandLine& cl);
+
+}  // namespace stuntway

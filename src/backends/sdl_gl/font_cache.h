@@ -1,0 +1,81 @@
+// Text for the UI: DejaVu Sans (regular and bold) rasterised on demand, one glyph at a time at
+// the exact pixel size asked for, into one atlas texture. Layout breaks lines at "\n" and wraps
+// at spaces to fit a width.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+namespace stuntway::sdl_gl {
+
+struct GlyphQuad {
+    float x0, y0, x1, y1;            ///< pixels, y down, relative to the pen on the baseline
+    float u0, v0, u1, v1;
+};
+
+struct TextLine {
+    std::string text;
+    float width = 0;                 ///< pixels
+};
+
+class FontCache {
+public:
+    FontCache();
+    ~FontCache();
+    FontCache(const FontCache&) = delete;
+    FontCache& operator=(const FontCache&) = delete;
+
+    // Loads the font files; false (with one log line) when a file is missing.
+    bool Load(const std::string& regularPath, const std::string& boldPath);
+    bool Loaded() const { return !mFonts[0].data.empty(); }
+
+    // Metrics for a face at `pixelSize` (the em size).
+    float Ascent(bool bold, float pixelSize) const;
+    float LineHeight(bool bold, float pixelSize) const;
+    float Advance(bool bold, float pixelSize, std::uint32_t codepoint, std::uint32_t next) const;
+    float Width(bool bold, float pixelSize, std::string_view text) const;
+    // Breaks `text` at "\n" and, when `wrapWidth` > 0, at spaces to fit it.
+    std::vector<TextLine> Layout(bool bold, float pixelSize, std::string_view text,
+                                 float wrapWidth) const;
+    // The glyph's quad, rasterised into the atlas when first asked; false for blank glyphs or a
+    // full atlas (the atlas is cleared and refilled from the next frame).
+    bool Glyph(bool bold, int pixelSize, std::uint32_t codepoint, GlyphQuad& out);
+
+    GLuint Texture() const { return mTexture; }
+    // Uploads newly rasterised glyphs; call once before drawing with the atlas.
+    void Upload();
+    // Starts a frame: clears the atlas first if it overflowed.
+    void BeginFrame();
+
+private:
+    struct Face {
+        std::vector<unsigned char> data;
+        void* info = nullptr;         // stbtt_fontinfo
+    };
+    struct Slot {
+        bool blank = false;
+        GlyphQuad quad{};
+    };
+    float Scale(bool bold, float pixelSize) const;
+    void Clear();
+
+    Face mFonts[2];
+    std::map<std::tuple<int, int, std::uint32_t>, Slot> mGlyphs;
+    std::vector<std::uint8_t> mPixels;   // atlas, one byte per texel
+    static constexpr int mSize = 2048;
+    int mShelfX = 1, mShelfY = 1, mShelfH = 0;
+    bool mDirty = false, mOverflow = false;
+    int mDirtyMinY = 0, mDirtyMaxY = 0;
+    GLuint mTexture = 0;
+};
+
+// Decodes one UTF-8 code point at `i`, advancing it (invalid bytes read as U+FFFD).
+std::uint32_t NextCodepoint(std::string_view s, std::size_t& i);
+
+}  // namespace stuntway::sdl_gl

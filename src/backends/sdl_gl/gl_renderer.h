@@ -1,0 +1,39 @@
+// The renderer the window installs: each frame's render step draws the main camera's 3D view,
+// then the UI on top. Headless runs install nothing in its place.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "backends/sdl_gl/scene_renderer.h"
+#include "backends/sdl_gl/ui_renderer.h"
+#include "core/engine.h"
+
+namespace stuntway::sdl_gl {
+
+class GlRenderer : public EngineSystem {
+public:
+    // Needs a current GL 3.3 context; false with the reason when a shader or target fails.
+    bool Init(GlslDialect dialect, std::string* error);
+    void Render() override;
+    // Draws the scene as it stands, outside an engine frame (while frames are held).
+    void DrawNow() { Render(); }
+    // CPU seconds the last Render took (draw submission, not the GPU's work).
+    double LastRenderSeconds() const { return mLastSeconds; }
+    const SceneStats& Stats() const { return mScene.Stats(); }
+    std::size_t LastUiElements() const { return mUiCount; }
+
+private:
+    SceneRenderer mScene;
+    UiRenderer mUi;
+    double mLastSeconds = 0;
+    std::size_t mUiCount = 0;
+};
+
+// The back buffer's pixels, rows from the top, RGBA with alpha forced opaque.
+std::vector<std::uint8_t> ReadFramePixels(int width, int height);
+// Writes RGBA rows (from the top) as PNG; false with one log line on failure.
+bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);
+
+}  // namespace stuntway::sdl_gl

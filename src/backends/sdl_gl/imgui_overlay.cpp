@@ -1,0 +1,157 @@
+#include "backends/sdl_gl/imgui_overlay.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "core/log.h"
+
+namespace stuntway::sdl_gl {
+namespace {
+
+constexpr float kSizes[] = {14, 22, 30, 40, 64};
+constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+ImU32 ToU32(const Color& c) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
+}
+
+// The baked font closest above `size` (or the largest), so scaling only ever shrinks.
+ImFont* FontFor(float size) {
+    ImGuiIO& io = ImGui::GetIO();
+    ImFont* best = nullptr;
+    for (ImFont* f : io.Fonts->Fonts) {
+        if (f->FontSize >= size && (!best || f->FontSize < best->FontSize)) best = f;
+    }
+    if (!best)
+        for (ImFont* f : io.Fonts->Fonts)
+            if (!best || f->FontSize > best->FontSize) best = f;
+    return best;
+}
+
+}  // namespace
+
+ImGuiOverlay::~ImGuiOverlay() {
+    if (Overlay::Backend() == this) Overlay::Use(nullptr);
+    if (mReady) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+    }
+}
+
+bool ImGuiOverlay::Init(void* window, void* context, std::string* error) {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    if (std::filesystem::exists(kFontPath)) {
+        for (float s : kSizes) io.Fonts->AddFontFromFileTTF(kFontPath, s);
+    } else {
+        Log::Error(std::string("overlay font ") + kFontPath + " is missing; using the built-in one");
+        io.Fonts->AddFontDefault();
+    }
+    if (!ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window), context) ||
+        !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        if (error) *error = "the overlay cannot start on this OpenGL context";
+        ImGui::DestroyContext();
+        return false;
+    }
+    mReady = true;
+    Overlay::Use(this);
+    return true;
+}
+
+void ImGuiOverlay::ProcessEvent(const void* e) {
+    if (mReady) ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(e));
+}
+
+namespace {
+double Since(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+}  // namespace
+
+void ImGuiOverlay::BeginOverlay() {
+    if (!mReady) return;
+    auto start = std::chrono::steady_clock::now();
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    mFrameOpen = true;
+    mSeconds = Since(start);
+}
+
+void ImGuiOverlay::EndOverlay() {
+    if (!mFrameOpen) return;
+    auto start = std::chrono::steady_clock::now();
+    mFrameOpen = false;
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    mSeconds += Since(start);
+}
+
+void ImGuiOverlay::Draw(const OverlayItem& item) {
+    if (!mFrameOpen) return;
+    ImGuiIO& io = ImGui::GetIO();
+    // Items come in drawable pixels; the draw list works in window points.
+    float sx = io.DisplayFramebufferScale.x > 0 ? io.DisplayFramebufferScale.x : 1;
+    float sy = io.DisplayFramebufferScale.y > 0 ? io.DisplayFramebufferScale.y : 1;
+    ImVec2 p0(item.rect.x / sx, item.rect.y / sy);
+    ImVec2 size(item.rect.width / sx, item.rect.height / sy);
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    float pad = 0;
+    if (item.kind == OverlayItem::Kind::Box) {
+        dl->AddRectFilled(p0, ImVec2(p0.x + size.x, p0.y + size.y), ToU32(item.boxColor), 3.0f);
+        pad = 2;
+    }
+    if (item.text.empty()) return;
+    float fontSize = std::max(1.0f, item.style.fontSize / sy);
+    ImFont* font = FontFor(fontSize);
+    if (!font) return;
+    float wrap = item.style.wordWrap ? std::max(1.0f, size.x - 2 * pad) : 0;
+    // Break into lines first, so each line can be aligned on its own.
+    std::vector<std::pair<const char*, const char*>> lines;
+    const char* s = item.text.c_str();
+    const char* end = s + item.text.size();
+    while (s < end) {
+        const char* nl = s;
+        while (nl < end && *nl != '\n') ++nl;
+        const char* p = s;
+        while (p < nl) {
+            const char* brk = wrap > 0 ? font->CalcWordWrapPositionA(fontSize / font->FontSize, p, nl, wrap) : nl;
+            if (brk == p) brk = p + 1;
+            lines.emplace_back(p, brk);
+            p = brk;
+            while (p < nl && *p == ' ') ++p;
+        }
+        if (s == nl) lines.emplace_back(s, s);
+        s = nl + 1;
+    }
+    float lineH = fontSize;
+    float blockH = lineH * static_cast<float>(lines.size());
+    int anchor = static_cast<int>(item.style.alignment);
+    int col = anchor % 3, row = anchor / 3;
+    float y = p0.y + pad;
+    if (row == 1) y = p0.y + (size.y - blockH) / 2;
+    else if (row == 2) y = p0.y + size.y - blockH - pad;
+    ImU32 colour = ToU32(item.style.textColor);
+    for (auto& [a, b] : lines) {
+        float w = font->CalcTextSizeA(fontSize, FLT_MAX, 0, a, b).x;
+        float x = p0.x + pad;
+        if (col == 1) x = p0.x + (size.x - w) / 2;
+        else if (col == 2) x = p0.x + size.x - w - pad;
+        dl->AddText(font, fontSize, ImVec2(std::round(x), std::round(y)), colour, a, b);
+        y += lineH;
+    }
+}
+
+}  // namespace stuntway::sdl_gl

@@ -1,0 +1,159 @@
+#include "backends/sdl_gl/mesh_library.h"
+
+#include <cmath>
+
+namespace stuntway::sdl_gl {
+namespace {
+
+void Push(MeshData& d, const Vec3& p, const Vec3& n) {
+    d.interleaved.insert(d.interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+}
+
+void Tri(MeshData& d, const Vec3& a, const Vec3& b, const Vec3& c) {
+    Vec3 n = Cross(b - a, c - a).Normalized();
+    Push(d, a, n);
+    Push(d, b, n);
+    Push(d, c, n);
+}
+
+void QuadFace(MeshData& d, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& e) {
+    Tri(d, a, b, c);
+    Tri(d, a, c, e);
+}
+
+}  // namespace
+
+MeshData BuildShape(MeshShape shape) {
+    MeshData d;
+    const float h = 0.5f;
+    switch (shape) {
+        case MeshShape::Box: {
+            Vec3 p[8] = {{-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h},
+                         {-h, -h, h},  {h, -h, h},  {h, h, h},  {-h, h, h}};
+            QuadFace(d, p[0], p[1], p[2], p[3]);   // -z
+            QuadFace(d, p[5], p[4], p[7], p[6]);   // +z
+            QuadFace(d, p[4], p[0], p[3], p[7]);   // -x
+            QuadFace(d, p[1], p[5], p[6], p[2]);   // +x
+            QuadFace(d, p[3], p[2], p[6], p[7]);   // +y
+            QuadFace(d, p[4], p[5], p[1], p[0]);   // -y
+            break;
+        }
+        case MeshShape::Ramp: {
+            Vec3 b0{-h, -h, -h}, b1{h, -h, -h}, b2{h, -h, h}, b3{-h, -h, h};
+            Vec3 t2{h, h, h}, t3{-h, h, h};
+            QuadFace(d, b0, b1, b2, b3);           // bottom
+            QuadFace(d, b0, t3, t2, b1);           // slope
+            QuadFace(d, b3, b2, t2, t3);           // back
+            Tri(d, b0, b3, t3);                    // -x side
+            Tri(d, b1, t2, b2);                    // +x side
+            break;
+        }
+        case MeshShape::Plane:
+            QuadFace(d, {-h, 0, -h}, {-h, 0, h}, {h, 0, h}, {h, 0, -h});
+            break;
+        case MeshShape::Cylinder: {
+            const int n = 32;
+            for (int i = 0; i < n; ++i) {
+                float a0 = 2 * kPi * i / n, a1 = 2 * kPi * (i + 1) / n;
+                Vec3 d0{std::cos(a0), 0, std::sin(a0)}, d1{std::cos(a1), 0, std::sin(a1)};
+                Vec3 l0 = d0 * h + Vec3{0, -h, 0}, l1 = d1 * h + Vec3{0, -h, 0};
+                Vec3 u0 = d0 * h + Vec3{0, h, 0}, u1 = d1 * h + Vec3{0, h, 0};
+                // Smooth sides: each vertex keeps its own radial normal.
+                Push(d, l0, d0); Push(d, u0, d0); Push(d, u1, d1);
+                Push(d, l0, d0); Push(d, u1, d1); Push(d, l1, d1);
+                Push(d, {0, h, 0}, {0, 1, 0}); Push(d, u1, {0, 1, 0}); Push(d, u0, {0, 1, 0});
+                Push(d, {0, -h, 0}, {0, -1, 0}); Push(d, l0, {0, -1, 0}); Push(d, l1, {0, -1, 0});
+            }
+            break;
+        }
+        case MeshShape::Sphere: {
+            const int rings = 16, segs = 28;
+            auto at = [&](int r, int s) {
+                float th = kPi * r / rings, ph = 2 * kPi * s / segs;
+                return Vec3{std::sin(th) * std::cos(ph), std::cos(th), std::sin(th) * std::sin(ph)};
+            };
+            for (int r = 0; r < rings; ++r)
+                for (int s = 0; s < segs; ++s) {
+                    Vec3 a = at(r, s), b = at(r + 1, s), c = at(r + 1, s + 1), e = at(r, s + 1);
+                    Push(d, a * h, a); Push(d, b * h, b); Push(d, c * h, c);
+                    Push(d, a * h, a); Push(d, c * h, c); Push(d, e * h, e);
+                }
+            break;
+        }
+        case MeshShape::Custom:
+            break;
+    }
+    return d;
+}
+
+MeshData BuildTriangles(const TriangleMesh& mesh) {
+    MeshData d;
+    const auto& v = mesh.vertices;
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        auto a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
+        if (a >= v.size() || b >= v.size() || c >= v.size()) continue;
+        Tri(d, v[a], v[b], v[c]);
+    }
+    return d;
+}
+
+GpuMesh MeshLibrary::Upload(const MeshData& data) {
+    GpuMesh m;
+    m.vertexCount = static_cast<GLsizei>(data.interleaved.size() / 6);
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.interleaved.size() * sizeof(float)),
+                 data.interleaved.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
+    return m;
+}
+
+void MeshLibrary::Free(GpuMesh& m) {
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    m = {};
+}
+
+MeshLibrary::~MeshLibrary() {
+    for (auto& [s, m] : mShapes) Free(m);
+    for (auto& [p, e] : mCustom) Free(e.mesh);
+}
+
+const GpuMesh* MeshLibrary::For(const MeshRenderer& r) {
+    if (r.shape != MeshShape::Custom) {
+        auto it = mShapes.find(r.shape);
+        if (it == mShapes.end()) it = mShapes.emplace(r.shape, Upload(BuildShape(r.shape))).first;
+        return &it->second;
+    }
+    if (!r.mesh) return nullptr;
+    auto it = mCustom.find(r.mesh.get());
+    if (it != mCustom.end() && it->second.source.lock() != r.mesh) {
+        // The address was reused by a new mesh.
+        Free(it->second.mesh);
+        mCustom.erase(it);
+        it = mCustom.end();
+    }
+    if (it == mCustom.end())
+        it = mCustom.emplace(r.mesh.get(), CustomEntry{r.mesh, Upload(BuildTriangles(*r.mesh))}).first;
+    return it->second.mesh.vertexCount ? &it->second.mesh : nullptr;
+}
+
+void MeshLibrary::DropExpired() {
+    for (auto it = mCustom.begin(); it != mCustom.end();) {
+        if (it->second.source.expired()) {
+            Free(it->second.mesh);
+            it = mCustom.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace stuntway::sdl_gl

@@ -1,0 +1,54 @@
+// GPU meshes: the unit shapes, built once, and code-made triangle meshes, uploaded on first
+// use and dropped when the mesh they came from is gone.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <map>
+#include <memory>
+
+#include "platform/physics3d.h"
+#include "platform/render.h"
+
+namespace stuntway::sdl_gl {
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0;
+    GLsizei vertexCount = 0;
+};
+
+// Positions and normals, three vertices per triangle (flat where faces meet at edges).
+struct MeshData {
+    std::vector<float> interleaved;  ///< x y z nx ny nz per vertex
+};
+
+// The unit shape's triangles (render.h gives the sizes); empty for Custom.
+MeshData BuildShape(MeshShape shape);
+// Flat-shaded triangles of `mesh`; indices out of range are skipped.
+MeshData BuildTriangles(const TriangleMesh& mesh);
+
+class MeshLibrary {
+public:
+    MeshLibrary() = default;
+    ~MeshLibrary();
+    MeshLibrary(const MeshLibrary&) = delete;
+    MeshLibrary& operator=(const MeshLibrary&) = delete;
+
+    // Nullptr when there is nothing to draw (a custom renderer without a mesh).
+    const GpuMesh* For(const MeshRenderer& renderer);
+    // Frees the uploads of meshes that no longer exist.
+    void DropExpired();
+
+private:
+    static GpuMesh Upload(const MeshData& data);
+    static void Free(GpuMesh& mesh);
+
+    std::map<MeshShape, GpuMesh> mShapes;
+    struct CustomEntry {
+        std::weak_ptr<const TriangleMesh> source;
+        GpuMesh mesh;
+    };
+    std::map<const TriangleMesh*, CustomEntry> mCustom;
+};
+
+}  // namespace stuntway::sdl_gl

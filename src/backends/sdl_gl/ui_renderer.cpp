@@ -1,0 +1,374 @@
+#include "backends/sdl_gl/ui_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/log.h"
+#include "core/scene_object.h"
+
+namespace stuntway::sdl_gl {
+namespace {
+
+const char* kVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() {
+    // Textures hold premultiplied colour; the vertex colour is straight.
+    oColor = texture(uTex, vUv) * vec4(vColor.rgb * vColor.a, vColor.a);
+}
+)";
+
+std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(Clamp01(v) * 255)); }
+
+Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+bool Intersect(const Rect& a, const Rect& b, Rect& out) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    if (x1 <= x0 || y1 <= y0) return false;
+    out = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+}  // namespace
+
+UiRenderer::~UiRenderer() {
+    for (auto& [name, s] : mSprites)
+        if (s.texture) glDeleteTextures(1, &s.texture);
+    if (mFallback.texture) glDeleteTextures(1, &mFallback.texture);
+    if (mWhite) glDeleteTextures(1, &mWhite);
+    if (mVbo) glDeleteBuffers(1, &mVbo);
+    if (mVao) glDeleteVertexArrays(1, &mVao);
+}
+
+bool UiRenderer::Init(GlslDialect dialect, std::string* error) {
+    if (!mProgram.Build(kVertex, kFragment, dialect, error)) return false;
+    mScreenLoc = mProgram.Uniform("uScreen");
+    mTexLoc = mProgram.Uniform("uTex");
+    glGenVertexArrays(1, &mVao);
+    glGenBuffers(1, &mVbo);
+    glBindVertexArray(mVao);
+    glBindBuffer(GL_ARRAY_BUFFER, mVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, r)));
+    glBindVertexArray(0);
+
+    SpritePicture white;
+    white.width = white.height = 1;
+    white.rgba = {255, 255, 255, 255};
+    mWhite = Upload(white);
+    mFallback.meta = RoundedFallback();
+    mFallback.texture = Upload(mFallback.meta);
+    mFallback.meta.rgba.clear();
+    mFonts.Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    return true;
+}
+
+GLuint UiRenderer::Upload(const SpritePicture& p) {
+    std::vector<std::uint8_t> pre(p.rgba.size());
+    for (std::size_t i = 0; i < p.rgba.size(); i += 4) {
+        unsigned a = p.rgba[i + 3];
+        for (int k = 0; k < 3; ++k) pre[i + k] = static_cast<std::uint8_t>((p.rgba[i + k] * a + 127) / 255);
+        pre[i + 3] = static_cast<std::uint8_t>(a);
+    }
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pre.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return tex;
+}
+
+const UiRenderer::SpriteTexture& UiRenderer::Sprite(const std::string& name) {
+    auto it = mSprites.find(name);
+    if (it != mSprites.end()) return it->second.texture ? it->second : mFallback;
+    SpriteTexture s;
+    if (PaintSprite(name, s.meta)) {
+        s.texture = Upload(s.meta);
+        s.meta.rgba.clear();
+        s.meta.rgba.shrink_to_fit();
+    }
+    return mSprites.emplace(name, std::move(s)).first->second.texture ? mSprites[name] : mFallback;
+}
+
+// ---- geometry -------------------------------------------------------------------------------
+
+UiRenderer::Batch& UiRenderer::BatchFor(GLuint texture, bool scissor, const Rect& clip) {
+    if (mBatches.empty() || mBatches.back().texture != texture ||
+        mBatches.back().scissor != scissor ||
+        (scissor && (mBatches.back().clip.x != clip.x || mBatches.back().clip.y != clip.y ||
+                     mBatches.back().clip.width != clip.width ||
+                     mBatches.back().clip.height != clip.height))) {
+        Batch b;
+        b.texture = texture;
+        b.first = mVertices.size();
+        b.scissor = scissor;
+        b.clip = clip;
+        mBatches.push_back(b);
+    }
+    return mBatches.back();
+}
+
+void UiRenderer::Triangle(const Vertex& a, const Vertex& b, const Vertex& c, GLuint texture) {
+    Batch& batch = BatchFor(texture, false, {});
+    mVertices.push_back(a);
+    mVertices.push_back(b);
+    mVertices.push_back(c);
+    batch.count += 3;
+}
+
+void UiRenderer::Quad(const Rect& r, float u0, float v0, float u1, float v1, Color c,
+                      GLuint texture, const Rect* clip) {
+    // u0,v0 belong to the bottom-left corner and u1,v1 to the top-right one.
+    Rect q = r;
+    if (clip && !Intersect(r, *clip, q)) return;
+    if (q.width <= 0 || q.height <= 0) return;
+    auto u = [&](float x) { return r.width > 0 ? u0 + (u1 - u0) * (x - r.x) / r.width : u0; };
+    auto v = [&](float y) { return r.height > 0 ? v0 + (v1 - v0) * (y - r.y) / r.height : v0; };
+    std::uint8_t cr = Byte(c.r), cg = Byte(c.g), cb = Byte(c.b), ca = Byte(c.a);
+    float x0 = q.x, y0 = q.y, x1 = q.x + q.width, y1 = q.y + q.height;
+    Vertex bl{x0, y0, u(x0), v(y0), cr, cg, cb, ca}, br{x1, y0, u(x1), v(y0), cr, cg, cb, ca};
+    Vertex tl{x0, y1, u(x0), v(y1), cr, cg, cb, ca}, tr{x1, y1, u(x1), v(y1), cr, cg, cb, ca};
+    Batch& batch = BatchFor(texture, false, {});
+    for (const Vertex& vert : {bl, br, tr, bl, tr, tl}) mVertices.push_back(vert);
+    batch.count += 6;
+}
+
+void UiRenderer::SpriteQuads(const SpriteTexture& s, const Rect& r, float scale, const Rect& clip,
+                             Color c) {
+    const SpritePicture& m = s.meta;
+    if (m.cover && m.width > 0 && m.height > 0 && r.height > 0) {
+        // Crop the picture to the rectangle's aspect, keeping its centre.
+        float ra = r.width / r.height, ta = static_cast<float>(m.width) / m.height;
+        float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
+        if (ra > ta) {
+            float span = ta / ra;
+            v0 = 0.5f - span / 2;
+            v1 = 0.5f + span / 2;
+        } else {
+            float span = ra / ta;
+            u0 = 0.5f - span / 2;
+            u1 = 0.5f + span / 2;
+        }
+        Quad(r, u0, v1, u1, v0, c, s.texture, &clip);
+        return;
+    }
+    if (m.border <= 0 || m.width <= 0) {
+        Quad(r, 0, 1, 1, 0, c, s.texture, &clip);
+        return;
+    }
+    float d = std::min({m.borderUnits * scale, r.width / 2, r.height / 2});
+    float bu = static_cast<float>(m.border) / m.width, bv = static_cast<float>(m.border) / m.height;
+    const float xs[4] = {r.x, r.x + d, r.x + r.width - d, r.x + r.width};
+    const float ys[4] = {r.y, r.y + d, r.y + r.height - d, r.y + r.height};
+    const float us[4] = {0, bu, 1 - bu, 1};
+    const float vs[4] = {1, 1 - bv, bv, 0};
+    for (int iy = 0; iy < 3; ++iy)
+        for (int ix = 0; ix < 3; ++ix) {
+            Rect cell{xs[ix], ys[iy], xs[ix + 1] - xs[ix], ys[iy + 1] - ys[iy]};
+            Quad(cell, us[ix], vs[iy], us[ix + 1], vs[iy + 1], c, s.texture, &clip);
+        }
+}
+
+void UiRenderer::RadialFill(const SpriteTexture& s, const Rect& r, float amount, Color c) {
+    // Clockwise from the top, a fan of thin triangles out to the rectangle's edge.
+    std::uint8_t cr = Byte(c.r), cg = Byte(c.g), cb = Byte(c.b), ca = Byte(c.a);
+    float cx = r.x + r.width / 2, cy = r.y + r.height / 2;
+    auto at = [&](float angle) {
+        float dx = std::sin(angle), dy = std::cos(angle);
+        float tx = std::fabs(dx) > 1e-6f ? (r.width / 2) / std::fabs(dx) : 1e30f;
+        float ty = std::fabs(dy) > 1e-6f ? (r.height / 2) / std::fabs(dy) : 1e30f;
+        float t = std::min(tx, ty);
+        float x = cx + dx * t, y = cy + dy * t;
+        return Vertex{x, y, (x - r.x) / r.width, 1 - (y - r.y) / r.height, cr, cg, cb, ca};
+    };
+    Vertex centre{cx, cy, 0.5f, 0.5f, cr, cg, cb, ca};
+    const int steps = std::max(1, static_cast<int>(std::ceil(96 * amount)));
+    float total = 2 * kPi * amount;
+    for (int i = 0; i < steps; ++i)
+        Triangle(centre, at(total * i / steps), at(total * (i + 1) / steps), s.texture);
+}
+
+// ---- widgets --------------------------------------------------------------------------------
+
+void UiRenderer::DrawImage(const UiElement& e, const Image& image, Color tint) {
+    Color c = Multiply(image.color, tint);
+    if (c.a <= 0.001f) return;
+    const SpriteTexture* s = nullptr;
+    SpriteTexture plain;
+    if (image.sprite.empty()) {
+        plain.texture = mWhite;
+        s = &plain;
+    } else {
+        s = &Sprite(image.sprite);
+    }
+    float fill = Clamp01(image.fillAmount);
+    if (fill <= 0) return;
+    const Rect& r = e.rect;
+    if (fill >= 1) {
+        SpriteQuads(*s, r, e.scale, r, c);
+    } else if (image.fillMethod == Image::FillMethod::Horizontal) {
+        SpriteQuads(*s, r, e.scale, {r.x, r.y, r.width * fill, r.height}, c);
+    } else if (image.fillMethod == Image::FillMethod::Vertical) {
+        SpriteQuads(*s, r, e.scale, {r.x, r.y, r.width, r.height * fill}, c);
+    } else {
+        RadialFill(*s, r, fill, c);
+    }
+    if (image.GetFloat("_Width") > 0) DrawShine(e, image);
+}
+
+void UiRenderer::DrawShine(const UiElement& e, const Image& image) {
+    // A slanted light band across the picture: "_TimeController" places it (0 left edge,
+    // 1 right edge), "_Width" sizes it as a fraction of the width.
+    const Rect& r = e.rect;
+    float centre = r.x + r.width * image.GetFloat("_TimeController");
+    float half = r.width * image.GetFloat("_Width") * 0.5f;
+    float slant = r.height * 0.35f;
+    Batch& batch = BatchFor(mWhite, true, r);
+    std::uint8_t a = 90;
+    Vertex v0{centre - half - slant, r.y, 0.5f, 0.5f, 255, 255, 255, a};
+    Vertex v1{centre + half - slant, r.y, 0.5f, 0.5f, 255, 255, 255, a};
+    Vertex v2{centre + half + slant, r.y + r.height, 0.5f, 0.5f, 255, 255, 255, a};
+    Vertex v3{centre - half + slant, r.y + r.height, 0.5f, 0.5f, 255, 255, 255, a};
+    for (const Vertex& v : {v0, v1, v2, v0, v2, v3}) mVertices.push_back(v);
+    batch.count += 6;
+}
+
+void UiRenderer::DrawSliderFill(const UiElement& e, const Slider& slider) {
+    float t = slider.Normalized();
+    if (t <= 0) return;
+    float inset = 4 * e.scale;
+    Rect inner{e.rect.x + inset, e.rect.y + inset, e.rect.width - 2 * inset,
+               e.rect.height - 2 * inset};
+    if (inner.width <= 0 || inner.height <= 0) return;
+    // The fill is its own rounded bar, so even a short one has round ends.
+    Rect fill{inner.x, inner.y, std::max(inner.width * t, std::min(inner.height, inner.width)),
+              inner.height};
+    SpriteQuads(Sprite("bar"), fill, e.scale * (inner.height / e.rect.height), fill,
+                slider.fillColor);
+}
+
+void UiRenderer::DrawText(const UiElement& e, const Text& text) {
+    if (text.text.empty() || !mFonts.Loaded() || text.color.a <= 0.001f) return;
+    int px = static_cast<int>(std::lround(text.fontSize * e.scale));
+    if (px < 1) return;
+    float size = static_cast<float>(px);
+    auto lines = mFonts.Layout(text.bold, size, text.text, e.rect.width);
+    float lineH = std::round(mFonts.LineHeight(text.bold, size));
+    float ascent = std::round(mFonts.Ascent(text.bold, size));
+    float blockH = lineH * static_cast<float>(lines.size());
+    // Lines are centred vertically in the rectangle, as the menus are laid out.
+    float top = std::round(e.rect.y + e.rect.height / 2 + blockH / 2);
+    auto emit = [&](float dx, float dy, Color c) {
+        for (std::size_t li = 0; li < lines.size(); ++li) {
+            const TextLine& line = lines[li];
+            float x = e.rect.x;
+            if (text.alignment == Text::Align::Center) x += (e.rect.width - line.width) / 2;
+            else if (text.alignment == Text::Align::Right) x += e.rect.width - line.width;
+            float pen = std::round(x) + dx;
+            float baseline = top - ascent - lineH * static_cast<float>(li) + dy;
+            std::size_t i = 0;
+            std::string_view s = line.text;
+            std::uint32_t cp = i < s.size() ? NextCodepoint(s, i) : 0;
+            while (cp) {
+                std::uint32_t next = i < s.size() ? NextCodepoint(s, i) : 0;
+                GlyphQuad g;
+                if (mFonts.Glyph(text.bold, px, cp, g)) {
+                    float gx = std::round(pen) + g.x0;
+                    Rect q{gx, baseline - g.y1, g.x1 - g.x0, g.y1 - g.y0};
+                    Quad(q, g.u0, g.v1, g.u1, g.v0, c, mFonts.Texture());
+                }
+                pen += mFonts.Advance(text.bold, size, cp, next);
+                cp = next;
+            }
+        }
+    };
+    // Bold titles get a soft drop shadow so they read on bright pictures.
+    if (text.bold && px >= 14) {
+        float off = std::max(1.0f, std::round(px / 18.0f));
+        emit(off, -off, Color{0, 0, 0, 0.45f * text.color.a});
+    }
+    emit(0, 0, text.color);
+}
+
+// ---- the pass -------------------------------------------------------------------------------
+
+void UiRenderer::Draw(const std::vector<UiElement>& elements, int width, int height) {
+    mVertices.clear();
+    mBatches.clear();
+    mFonts.BeginFrame();
+    Button* pressed = UiPointerSystem::Pressed().TryGet();
+    for (const UiElement& e : elements) {
+        if (e.image) {
+            Color tint = Color::White();
+            if (e.button) tint = e.button == pressed && e.button->interactable
+                                     ? e.button->pressedColor
+                                     : e.button->CurrentTint();
+            DrawImage(e, *e.image, tint);
+        }
+        if (e.slider) DrawSliderFill(e, *e.slider);
+        if (e.text) DrawText(e, *e.text);
+    }
+    if (mVertices.empty()) return;
+    mFonts.Upload();
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, width, height);
+    mProgram.Use();
+    glUniform2f(mScreenLoc, static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(mTexLoc, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(mVao);
+    glBindBuffer(GL_ARRAY_BUFFER, mVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mVertices.size() * sizeof(Vertex)),
+                 mVertices.data(), GL_STREAM_DRAW);
+    for (const Batch& b : mBatches) {
+        if (!b.count) continue;
+        if (b.scissor) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(static_cast<GLint>(b.clip.x), static_cast<GLint>(b.clip.y),
+                      static_cast<GLsizei>(std::ceil(b.clip.width)),
+                      static_cast<GLsizei>(std::ceil(b.clip.height)));
+        }
+        glBindTexture(GL_TEXTURE_2D, b.texture);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        if (b.scissor) glDisable(GL_SCISSOR_TEST);
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+}
+
+}  // namespace stuntway::sdl_gl

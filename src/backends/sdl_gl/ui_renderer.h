@@ -1,0 +1,71 @@
+// Draws the resolved UI (ui_layout.h) with one batched textured-quad pass: generated sprites
+// (nine-sliced, cover-cropped, filled horizontally, vertically or radially), slider fills,
+// button tints and text. Premultiplied alpha throughout.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "backends/sdl_gl/font_cache.h"
+#include "backends/sdl_gl/gl_shader.h"
+#include "backends/sdl_gl/sprites.h"
+#include "platform/ui_layout.h"
+
+namespace stuntway::sdl_gl {
+
+class UiRenderer {
+public:
+    UiRenderer() = default;
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    bool Init(GlslDialect dialect, std::string* error);
+    // Draws `elements` over whatever is in the framebuffer (width x height pixels).
+    void Draw(const std::vector<UiElement>& elements, int width, int height);
+    FontCache& Fonts() { return mFonts; }
+
+private:
+    struct Vertex {
+        float x, y, u, v;
+        std::uint8_t r, g, b, a;
+    };
+    struct Batch {
+        GLuint texture = 0;
+        std::size_t first = 0, count = 0;
+        bool scissor = false;
+        Rect clip;
+    };
+    struct SpriteTexture {
+        GLuint texture = 0;
+        SpritePicture meta;          // sizes and slicing; pixels dropped after upload
+    };
+
+    const SpriteTexture& Sprite(const std::string& name);
+    GLuint Upload(const SpritePicture& picture);
+    void DrawImage(const UiElement& e, const Image& image, Color tint);
+    void DrawSliderFill(const UiElement& e, const Slider& slider);
+    void DrawText(const UiElement& e, const Text& text);
+    void DrawShine(const UiElement& e, const Image& image);
+    // Nine-sliced (or plain) sprite into `r`, clipped to `clip`.
+    void SpriteQuads(const SpriteTexture& s, const Rect& r, float scale, const Rect& clip, Color c);
+    void RadialFill(const SpriteTexture& s, const Rect& r, float amount, Color c);
+    void Quad(const Rect& r, float u0, float v0, float u1, float v1, Color c, GLuint texture,
+              const Rect* clip = nullptr);
+    void Triangle(const Vertex& a, const Vertex& b, const Vertex& c, GLuint texture);
+    Batch& BatchFor(GLuint texture, bool scissor, const Rect& clip);
+
+    ShaderProgram mProgram;
+    GLint mScreenLoc = -1, mTexLoc = -1;
+    GLuint mVao = 0, mVbo = 0, mWhite = 0;
+    std::vector<Vertex> mVertices;
+    std::vector<Batch> mBatches;
+    std::map<std::string, SpriteTexture> mSprites;
+    SpriteTexture mFallback;
+    FontCache mFonts;
+};
+
+}  // namespace stuntway::sdl_gl

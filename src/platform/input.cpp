@@ -1,0 +1,261 @@
+#include "platform/input.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <map>
+
+namespace stuntway {
+namespace {
+
+// A set of switches (keys, buttons) with the live state fed between frames and the state the
+// frame sees. Presses and releases between two commits are remembered separately, so a tap
+// shorter than a frame still reads as pressed (and released) in the next frame.
+template <std::size_t N>
+struct Switches {
+    std::array<bool, N> live{}, held{}, down{}, up{}, wentDown{}, wentUp{};
+
+    void Feed(std::size_t i, bool isDown) {
+        if (i >= N || live[i] == isDown) return;
+        live[i] = isDown;
+        (isDown ? wentDown : wentUp)[i] = true;
+    }
+    void Commit() {
+        for (std::size_t i = 0; i < N; ++i) {
+            down[i] = wentDown[i];
+            up[i] = wentUp[i];
+            // A tap within one frame shows as held for that frame.
+            held[i] = live[i] || (wentDown[i] && wentUp[i]);
+            wentDown[i] = wentUp[i] = false;
+        }
+    }
+    void Reset() { *this = Switches{}; }
+};
+
+struct State {
+    Switches<static_cast<std::size_t>(Key::Count)> keys;
+    Switches<3> pointerButtons;
+    Switches<static_cast<std::size_t>(PadButton::Count)> padButtons;
+    Vec2 livePointer, framePointer, previousPointer;
+    bool pointerSeen = false;
+    std::array<float, static_cast<std::size_t>(PadAxis::Count)> padAxes{};
+    bool padConnected = false;
+    std::vector<Touch> liveTouches;              // fed phases since the last commit
+    std::vector<Touch> frameTouches;
+    std::int64_t pointerTouch = -1;              // the touch that drives pointer button 0
+    std::map<std::string, float, std::less<>> overrides;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+bool KeyHeld(Key k) { return S().keys.held[static_cast<std::size_t>(k)]; }
+bool KeyDown(Key k) { return S().keys.down[static_cast<std::size_t>(k)]; }
+float Pad(PadAxis a) { return S().padConnected ? S().padAxes[static_cast<std::size_t>(a)] : 0; }
+bool PadHeld(PadButton b) {
+    return S().padConnected && S().padButtons.held[static_cast<std::size_t>(b)];
+}
+bool PadDown(PadButton b) {
+    return S().padConnected && S().padButtons.down[static_cast<std::size_t>(b)];
+}
+
+// Keyboard gives full deflection; the stick wins when it is pushed further.
+float Combine(float keyboard, float stick) {
+    return std::fabs(stick) > std::fabs(keyboard) ? stick : keyboard;
+}
+
+const std::array<const char*, static_cast<std::size_t>(Key::Count)>& Names() {
+    static const std::array<const char*, static_cast<std::size_t>(Key::Count)> names = {
+        "none", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p",
+        "q", "r", "s", "t", "u", "v", "w", "x", "y", "z", "0", "1", "2", "3", "4", "5", "6", "7",
+        "8", "9", "up", "down", "left", "right", "space", "return", "escape", "tab", "backspace",
+        "left shift", "right shift", "left ctrl", "right ctrl", "left alt", "right alt", "f1",
+        "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12"};
+    return names;
+}
+
+}  // namespace
+
+Key KeyFromName(std::string_view name) {
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lower == "enter") lower = "return";
+    const auto& names = Names();
+    for (std::size_t i = 1; i < names.size(); ++i)
+        if (lower == names[i]) return static_cast<Key>(i);
+    return Key::None;
+}
+
+const char* KeyName(Key key) {
+    auto i = static_cast<std::size_t>(key);
+    return i < Names().size() ? Names()[i] : "none";
+}
+
+void Screen::SetSize(int width, int height) {
+    sWidth = std::max(1, width);
+    sHeight = std::max(1, height);
+}
+
+// ---- reads ----------------------------------------------------------------------------------
+
+bool Input::GetKey(Key key) { return KeyHeld(key); }
+bool Input::GetKeyDown(Key key) { return KeyDown(key); }
+bool Input::GetKeyUp(Key key) { return S().keys.up[static_cast<std::size_t>(key)]; }
+bool Input::AnyKeyDown() {
+    const auto& d = S().keys.down;
+    return std::any_of(d.begin(), d.end(), [](bool b) { return b; });
+}
+
+bool Input::GetMouseButton(int button) {
+    return button >= 0 && button < 3 && S().pointerButtons.held[button];
+}
+bool Input::GetMouseButtonDown(int button) {
+    return button >= 0 && button < 3 && S().pointerButtons.down[button];
+}
+bool Input::GetMouseButtonUp(int button) {
+    return button >= 0 && button < 3 && S().pointerButtons.up[button];
+}
+Vec2 Input::PointerPosition() { return S().framePointer; }
+
+int Input::TouchCount() { return static_cast<int>(S().frameTouches.size()); }
+Touch Input::GetTouch(int index) {
+    const auto& t = S().frameTouches;
+    return index >= 0 && index < static_cast<int>(t.size()) ? t[index] : Touch{};
+}
+
+bool Input::GamepadConnected() { return S().padConnected; }
+float Input::GetPadAxis(PadAxis axis) { return Pad(axis); }
+bool Input::GetPadButton(PadButton button) { return PadHeld(button); }
+bool Input::GetPadButtonDown(PadButton button) { return PadDown(button); }
+
+float Input::GetAxis(std::string_view name) {
+    if (auto it = S().overrides.find(name); it != S().overrides.end()) return it->second;
+    auto keyAxis = [](Key neg1, Key neg2, Key pos1, Key pos2) {
+        float v = 0;
+        if (KeyHeld(pos1) || KeyHeld(pos2)) v += 1;
+        if (KeyHeld(neg1) || KeyHeld(neg2)) v -= 1;
+        return v;
+    };
+    if (name == "Horizontal")
+        return Combine(keyAxis(Key::A, Key::Left, Key::D, Key::Right), Pad(PadAxis::LeftX));
+    if (name == "Vertical")
+        return Combine(keyAxis(Key::S, Key::Down, Key::W, Key::Up), Pad(PadAxis::LeftY));
+    if (name == "Throttle")
+        return std::max(KeyHeld(Key::W) || KeyHeld(Key::Up) ? 1.0f : 0.0f,
+                        Pad(PadAxis::RightTrigger));
+    if (name == "Brake")
+        return std::max(KeyHeld(Key::S) || KeyHeld(Key::Down) ? 1.0f : 0.0f,
+                        Pad(PadAxis::LeftTrigger));
+    if (name == "Mouse X") return (S().framePointer.x - S().previousPointer.x) * 0.1f;
+    if (name == "Mouse Y") return (S().framePointer.y - S().previousPointer.y) * 0.1f;
+    return 0;
+}
+
+bool Input::GetButton(std::string_view name) {
+    if (auto it = S().overrides.find(name); it != S().overrides.end()) return it->second != 0;
+    if (name == "Handbrake") return KeyHeld(Key::Space) || PadHeld(PadButton::A);
+    if (name == "Nitro")
+        return KeyHeld(Key::LeftShift) || KeyHeld(Key::RightShift) || PadHeld(PadButton::B) ||
+               PadHeld(PadButton::RightShoulder);
+    if (name == "Submit") return KeyHeld(Key::Return) || PadHeld(PadButton::Start);
+    if (name == "Cancel") return KeyHeld(Key::Escape) || PadHeld(PadButton::Back);
+    return false;
+}
+
+bool Input::GetButtonDown(std::string_view name) {
+    if (S().overrides.count(name)) return false;
+    if (name == "Handbrake") return KeyDown(Key::Space) || PadDown(PadButton::A);
+    if (name == "Nitro")
+        return KeyDown(Key::LeftShift) || KeyDown(Key::RightShift) || PadDown(PadButton::B) ||
+               PadDown(PadButton::RightShoulder);
+    if (name == "Submit") return KeyDown(Key::Return) || PadDown(PadButton::Start);
+    if (name == "Cancel") return KeyDown(Key::Escape) || PadDown(PadButton::Back);
+    return false;
+}
+
+// ---- feeding --------------------------------------------------------------------------------
+
+void Input::FeedKey(Key key, bool down) { S().keys.Feed(static_cast<std::size_t>(key), down); }
+
+void Input::FeedPointerMove(Vec2 position) {
+    S().livePointer = position;
+    if (!S().pointerSeen) {
+        // The first position seen is no movement.
+        S().pointerSeen = true;
+        S().framePointer = S().previousPointer = position;
+    }
+}
+
+void Input::FeedPointerButton(int button, bool down, Vec2 position) {
+    FeedPointerMove(position);
+    if (button >= 0 && button < 3) S().pointerButtons.Feed(button, down);
+}
+
+void Input::FeedTouch(std::int64_t id, TouchPhase phase, Vec2 position) {
+    auto& live = S().liveTouches;
+    auto it = std::find_if(live.begin(), live.end(), [id](const Touch& t) { return t.id == id; });
+    if (it == live.end()) {
+        if (phase == TouchPhase::Ended) return;
+        live.push_back({id, position, TouchPhase::Began});
+    } else {
+        it->position = position;
+        // A touch that began this frame keeps Began until the frame has seen it.
+        if (it->phase != TouchPhase::Began || phase == TouchPhase::Ended) it->phase = phase;
+    }
+    // The first finger down acts as the primary pointer button.
+    if (phase == TouchPhase::Began && S().pointerTouch < 0) {
+        S().pointerTouch = id;
+        FeedPointerButton(0, true, position);
+    } else if (id == S().pointerTouch) {
+        FeedPointerMove(position);
+        if (phase == TouchPhase::Ended) {
+            FeedPointerButton(0, false, position);
+            S().pointerTouch = -1;
+        }
+    }
+}
+
+void Input::FeedPadConnected(bool connected) {
+    S().padConnected = connected;
+    if (!connected) {
+        S().padAxes = {};
+        S().padButtons.Reset();
+    }
+}
+
+void Input::FeedPadAxis(PadAxis axis, float value) {
+    auto i = static_cast<std::size_t>(axis);
+    if (i < S().padAxes.size()) S().padAxes[i] = value;
+}
+
+void Input::FeedPadButton(PadButton button, bool down) {
+    S().padButtons.Feed(static_cast<std::size_t>(button), down);
+}
+
+void Input::SetAxisOverride(std::string_view name, float value) {
+    S().overrides[std::string(name)] = value;
+}
+
+void Input::ClearAxisOverride(std::string_view name) {
+    if (auto it = S().overrides.find(name); it != S().overrides.end()) S().overrides.erase(it);
+}
+
+void Input::Reset() { S() = State{}; }
+
+void Input::CommitFrame() {
+    State& s = S();
+    s.keys.Commit();
+    s.pointerButtons.Commit();
+    s.padButtons.Commit();
+    s.previousPointer = s.framePointer;
+    s.framePointer = s.livePointer;
+    s.frameTouches = s.liveTouches;
+    // Ended touches are seen once; the others carry on as stationary until they move.
+    std::erase_if(s.liveTouches, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
+    for (auto& t : s.liveTouches) t.phase = TouchPhase::Stationary;
+}
+
+}  // namespace stuntway

@@ -1,0 +1,256 @@
+// The real window loop: boot in a window, picture the main menu, click PLAY through the window's
+// own event queue, and the 3D pass. Runs on SDL's offscreen driver (no X server needed); the
+// Xvfb run of this program (tests/extra.cmake) sets STUNTWAY_TEST_X11 to use a real X window.
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/window_loop.h"
+#include "backends/sdl_gl/gl_renderer.h"
+#include "platform/input.h"
+#include "platform/render.h"
+#include "platform/ui_layout.h"
+
+namespace stuntway {
+namespace {
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> px;
+    const std::uint8_t* At(int x, int yFromTop) const {
+        return &px[(static_cast<std::size_t>(yFromTop) * w + x) * 4];
+    }
+    // Mean of a channel over a box (pixels from the top-left).
+    double Mean(int c, int x0, int y0, int x1, int y1) const {
+        double s = 0;
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x, ++n) s += At(x, y)[c];
+        return n ? s / n : 0;
+    }
+    double Brightness() const { return (Mean(0, 0, 0, w, h) + Mean(1, 0, 0, w, h) + Mean(2, 0, 0, w, h)) / 3; }
+};
+
+class WindowLoopTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!std::getenv("STUNTWAY_TEST_X11")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    void Open(bool boot, int w = 1280, int h = 720) {
+        RuntimeOptions o;
+        o.headless = false;
+        o.memoryStore = true;
+        o.seed = 7;
+        o.boot = boot;
+        runtime = std::make_unique<Runtime>(o);
+        WindowLoopOptions wo;
+        wo.width = w;
+        wo.height = h;
+        wo.vsync = false;
+        std::string error;
+        loop = WindowLoop::Open(*runtime, wo, &error);
+        ASSERT_TRUE(loop) << error;
+    }
+    void TearDown() override {
+        loop.reset();
+        runtime.reset();
+    }
+    Picture Capture(const char* saveAs = nullptr) {
+        loop->RequestCapture();
+        EXPECT_TRUE(loop->Frame());
+        Picture p;
+        EXPECT_TRUE(loop->TakeCapture(p.w, p.h, p.px));
+        // STUNTWAY_SHOTS_DIR keeps the pictures for a person to look at.
+        if (const char* dir = std::getenv("STUNTWAY_SHOTS_DIR"); dir && saveAs)
+            sdl_gl::WritePng((std::filesystem::path(dir) / saveAs).string(), p.w, p.h, p.px);
+        return p;
+    }
+    void RunUntilScene(const std::string& name, double seconds) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (runtime->GetEngine().ActiveSceneName() != name &&
+               std::chrono::steady_clock::now() < until)
+            ASSERT_TRUE(loop->Frame());
+        ASSERT_EQ(runtime->GetEngine().ActiveSceneName(), name);
+    }
+    bool Visible(const char* name) {
+        SceneObject* o = runtime->GetEngine().FindByName(name, true);
+        return o && o->ActiveInHierarchy();
+    }
+    Rect RectOf(const char* name) {
+        for (const UiElement& e : ResolveUi(static_cast<float>(Screen::Width()),
+                                            static_cast<float>(Screen::Height())))
+            if (e.object->Name() == name) return e.rect;
+        ADD_FAILURE() << name << " is not drawn";
+        return {};
+    }
+    // A left click pushed into SDL's queue at a drawable-pixel point (bottom-left origin).
+    void Click(Vec2 pixel) {
+        SDL_Window* win = SDL_GL_GetCurrentWindow();
+        int ww, wh, dw, dh;
+        SDL_GetWindowSize(win, &ww, &wh);
+        SDL_GL_GetDrawableSize(win, &dw, &dh);
+        int x = static_cast<int>(pixel.x * ww / dw), y = static_cast<int>((dh - pixel.y) * wh / dh);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.windowID = SDL_GetWindowID(win);
+            e.button.which = 0;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x;
+            e.button.y = y;
+            SDL_PushEvent(&e);
+            ASSERT_TRUE(loop->Frame());
+        }
+    }
+
+    std::unique_ptr<Runtime> runtime;
+    std::unique_ptr<WindowLoop> loop;
+};
+
+// Many colours and real contrast: a drawn menu, not a cleared or one-colour screen.
+void ExpectRichPicture(const Picture& p) {
+    std::set<std::uint32_t> colours;
+    double sum = 0, sum2 = 0;
+    for (std::size_t i = 0; i < p.px.size(); i += 4 * 7) {
+        colours.insert((p.px[i] << 16) | (p.px[i + 1] << 8) | p.px[i + 2]);
+        double l = 0.3 * p.px[i] + 0.59 * p.px[i + 1] + 0.11 * p.px[i + 2];
+        sum += l;
+        sum2 += l * l;
+    }
+    double n = static_cast<double>(p.px.size()) / (4 * 7);
+    double sd = std::sqrt(std::max(0.0, sum2 / n - (sum / n) * (sum / n)));
+    EXPECT_GT(colours.size(), 500u);
+    EXPECT_GT(sd, 25);
+}
+
+TEST_F(WindowLoopTest, BootsToTheMenuAndPlayOpensTheModeSelection) {
+    Open(true);
+    RunUntilScene("User", 20);
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(loop->Frame());
+    Picture menu = Capture("menu_1280x720.png");
+    ASSERT_EQ(menu.w, 1280);
+    ExpectRichPicture(menu);
+    // The PLAY button is there in green, where the layout puts it.
+    Rect play = RectOf("PlayButton");
+    int px = static_cast<int>(play.x + play.width * 0.1f);
+    int py = menu.h - static_cast<int>(play.y + play.height / 2);
+    const std::uint8_t* c = menu.At(px, py);
+    EXPECT_GT(c[1], c[0] + 40) << "PLAY button is green";
+    EXPECT_GT(c[1], c[2] + 20);
+
+    ASSERT_FALSE(Visible("modeSelection"));
+    Click({play.x + play.width / 2, play.y + play.height / 2});
+    EXPECT_TRUE(Visible("modeSelection"));
+    EXPECT_FALSE(Visible("MainPanel"));
+    Picture modes = Capture("modes_1280x720.png");
+    ExpectRichPicture(modes);
+    EXPECT_GT(std::abs(modes.Brightness() - menu.Brightness()), 3);
+}
+
+TEST_F(WindowLoopTest, PhoneAspectKeepsEveryMenuButtonOnScreen) {
+    Open(true, 720, 1280);
+    RunUntilScene("User", 20);
+    ASSERT_TRUE(loop->Frame());
+    Picture p = Capture("menu_720x1280.png");
+    ExpectRichPicture(p);
+    for (const char* name : {"PlayButton", "RateUsButton", "MoreAppsButton", "QuitButton", "CashBox"}) {
+        Rect r = RectOf(name);
+        EXPECT_GE(r.x, 0) << name;
+        EXPECT_LE(r.x + r.width, 720.5f) << name;
+        EXPECT_GE(r.y, 0) << name;
+        EXPECT_LE(r.y + r.height, 1280.5f) << name;
+    }
+}
+
+// A small 3D scene, built by hand: ground, two boxes, a camera and the light.
+struct Scene3D {
+    MeshRenderer* ground;
+    MeshRenderer* left;
+    MeshRenderer* right;
+};
+
+Scene3D Build3D() {
+    Scene3D s;
+    SceneObject& cam = CreateObject("Camera");
+    cam.SetTag("MainCamera");
+    cam.AddComponent<Camera>().fieldOfView = 60;
+    cam.Pose().SetPosition({0, 3, -8});
+    cam.Pose().LookAt({0, 0.5f, 0});
+    SceneObject& sun = CreateObject("Sun");
+    sun.AddComponent<DirectionalLight>();
+    sun.Pose().SetEulerAngles({40, 70, 0});
+    SceneObject& ground = CreateObject("Ground");
+    ground.Pose().SetLocalScale({40, 1, 40});
+    s.ground = &ground.AddComponent<MeshRenderer>();
+    s.ground->shape = MeshShape::Plane;
+    s.ground->color = {0.8f, 0.8f, 0.8f, 1};
+    SceneObject& r = CreateObject("Right");
+    r.Pose().SetPosition({2, 1, 0});
+    r.Pose().SetLocalScale({1.5f, 2, 1.5f});
+    s.right = &r.AddComponent<MeshRenderer>();
+    s.right->color = {0.1f, 0.9f, 0.1f, 1};
+    SceneObject& l = CreateObject("Left");
+    l.Pose().SetPosition({-2, 1, 0});
+    l.Pose().SetLocalScale({1.5f, 2, 1.5f});
+    s.left = &l.AddComponent<MeshRenderer>();
+    s.left->shape = MeshShape::Cylinder;
+    s.left->color = {0.1f, 0.2f, 0.95f, 1};
+    return s;
+}
+
+TEST_F(WindowLoopTest, ThreeDPassKeepsTheGamesHandednessAndCastsShadows) {
+    Open(false, 640, 360);
+    Scene3D s = Build3D();
+    ASSERT_TRUE(loop->Frame());
+    Picture lit = Capture("scene3d.png");
+    // +x is to the right on screen: the green box right, the blue cylinder left.
+    auto greenish = [&](int x0, int x1) {
+        int n = 0;
+        for (int y = 0; y < lit.h; y += 2)
+            for (int x = x0; x < x1; x += 2) {
+                const std::uint8_t* c = lit.At(x, y);
+                if (c[1] > c[0] + 60 && c[1] > c[2] + 60) ++n;
+            }
+        return n;
+    };
+    auto bluish = [&](int x0, int x1) {
+        int n = 0;
+        for (int y = 0; y < lit.h; y += 2)
+            for (int x = x0; x < x1; x += 2) {
+                const std::uint8_t* c = lit.At(x, y);
+                if (c[2] > c[0] + 60 && c[2] > c[1] + 40 && y > lit.h / 3) ++n;
+            }
+        return n;
+    };
+    EXPECT_GT(greenish(lit.w / 2, lit.w), 200);
+    EXPECT_EQ(greenish(0, lit.w / 2), 0);
+    EXPECT_GT(bluish(0, lit.w / 2), 200);
+    // The sky gradient: lighter towards the horizon than at the top.
+    EXPECT_GT(lit.Mean(0, 0, lit.h / 4 - 4, lit.w, lit.h / 4), lit.Mean(0, 0, 0, lit.w, 4) + 10);
+    // Shadows darken the ground; without casters it is brighter.
+    s.left->castShadows = s.right->castShadows = false;
+    Picture unshadowed = Capture("scene3d_noshadow.png");
+    // The ground just right of the objects, where the low sun from the left throws shade.
+    auto shadeBox = [](const Picture& p) {
+        return p.Mean(0, p.w * 42 / 100, p.h * 50 / 100, p.w * 80 / 100, p.h * 57 / 100);
+    };
+    EXPECT_GT(shadeBox(unshadowed), shadeBox(lit) + 10);
+}
+
+TEST_F(WindowLoopTest, ShadersAlsoBuildAsGlslEs300) {
+    Open(false, 320, 180);
+    if (!epoxy_has_gl_extension("GL_ARB_ES3_compatibility"))
+        GTEST_SKIP() << "this GL driver cannot compile GLSL ES 3.00 shaders";
+    sdl_gl::GlRenderer es;
+    std::string error;
+    EXPECT_TRUE(es.Init(sdl_gl::GlslDialect::Es300, &error)) << error;
+}
+
+}  // namespace
+}  // namespace stuntway
