@@ -4,7 +4,8 @@
 //
 // Knobs (values are texts; "both networks" keys also exist per network with a "unit_" or
 // "placement_" prefix):
-//   rewarded, interstitial     "complete" | "skip" | "fail" | "none" (no fill)
+//   rewarded, interstitial     "complete" | "skip" | "fail" | "none" (no fill: ads already
+//                              loaded expire too)
 //   banner                     "fill" | "none"
 //   latency, init_delay        seconds of real time ("never" for an init that never ends)
 //   duration, interstitial_duration, rewarded_duration   seconds an ad stays up

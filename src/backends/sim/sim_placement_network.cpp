@@ -80,7 +80,13 @@ void SimPlacementNetwork::LoadPlacement(const std::string& id) {
     });
 }
 
-void SimPlacementNetwork::RetryUnfilled() {
+void SimPlacementNetwork::ApplyFill() {
+    for (auto& [id, p] : mPlacements)
+        if (!ScriptFor(id).fill) p.ready = false;
+    if (!mScript.placement.banner.fill && !mBannersLoaded.empty()) {
+        mBannersLoaded.clear();
+        RefreshBanner();
+    }
     if (!mInitialized) return;
     for (auto& [id, p] : mPlacements) LoadPlacement(id);
 }

@@ -34,8 +34,9 @@ public:
     void BannerHide(bool destroy) override;
 
     void Advance() { mQueue.RunDue(mClock.now); }
-    // After a knob changed: placements that found no fill try again.
-    void RetryUnfilled();
+    // After a knob changed: ready placements that now have no fill expire, and those that found
+    // no fill before try again.
+    void ApplyFill();
     const std::string& GameId() const { return mGameId; }
     bool TestMode() const { return mTestMode; }
     bool BannerVisible() const { return mBannerShown; }

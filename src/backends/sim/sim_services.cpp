@@ -87,7 +87,10 @@ bool SimServices::Advance(float realSeconds) {
 
 std::string SimServices::Set(const std::string& key, const std::string& value) {
     std::string e = ApplyKnob(mScript, key, value);
-    if (e.empty()) mPlacement.RetryUnfilled();
+    if (e.empty()) {
+        mUnit.ExpireUnfilled();
+        mPlacement.ApplyFill();
+    }
     return e;
 }
 

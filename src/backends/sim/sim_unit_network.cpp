@@ -133,6 +133,14 @@ int SimUnitNetwork::LoadedCount(const std::string& format) const {
     return n;
 }
 
+void SimUnitNetwork::ExpireUnfilled() {
+    for (auto& [serial, ad] : mAds)
+        if (!ScriptFor(ad->format).fill && ad->loaded) {
+            ad->loaded = false;
+            ad->Presence();
+        }
+}
+
 const FormatScript& SimUnitNetwork::ScriptFor(const std::string& format) const {
     if (format == "banner") return mScript.unit.banner;
     if (format == "interstitial") return mScript.unit.interstitial;

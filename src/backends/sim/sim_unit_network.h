@@ -26,6 +26,8 @@ public:
 
     void Advance() { mQueue.RunDue(mClock.now); }
     bool Initialized() const { return mInitialized; }
+    // After a knob changed: loaded ads of a format that now has no fill expire (as ads do).
+    void ExpireUnfilled();
     const std::string& AppId() const { return mAppId; }
     // Ads that exist and are loaded, by format ("banner", "interstitial", "rewarded").
     int LoadedCount(const std::string& format) const;
