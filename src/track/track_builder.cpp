@@ -1,0 +1,601 @@
+#include "track/track_builder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/engine.h"
+#include "core/log.h"
+#include "platform/physics3d.h"
+#include "platform/render.h"
+#include "track/checkpoint.h"
+#include "track/hazard_mover.h"
+#include "track/lights.h"
+#include "track/nitro.h"
+#include "track/track_mesh.h"
+
+namespace stuntway {
+
+namespace {
+
+using trackmesh::Profile;
+using MeshPtr = std::shared_ptr<TriangleMesh>;
+
+// Colours of a mode: mega ramps in hot orange, impossible tracks in neon blue and purple, deadly
+// tracks in dark steel and red.
+struct Theme {
+    Color road, rampUp, rampDown, curve, loop, ice;
+    Color side, rail, stripeA, stripeB, pillar;
+    float rails;        ///< m, default rail height
+    float thickness;    ///< m of slab under the road
+};
+
+Theme ThemeOf(int mode) {
+    switch (mode) {
+        case 1:
+            return {{0.28f, 0.30f, 0.42f}, {0.20f, 0.78f, 0.95f}, {0.62f, 0.36f, 0.95f},
+                    {0.30f, 0.45f, 0.85f}, {0.95f, 0.35f, 0.75f}, {0.70f, 0.92f, 1.0f},
+                    {0.42f, 0.20f, 0.70f}, {0.95f, 0.85f, 0.20f}, {1.0f, 0.85f, 0.10f},
+                    {0.10f, 0.10f, 0.12f}, {0.35f, 0.30f, 0.45f}, 0.35f, 0.7f};
+        case 2:
+            return {{0.18f, 0.18f, 0.20f}, {0.80f, 0.20f, 0.15f}, {0.95f, 0.55f, 0.10f},
+                    {0.25f, 0.25f, 0.30f}, {0.85f, 0.15f, 0.20f}, {0.62f, 0.88f, 1.0f},
+                    {0.45f, 0.08f, 0.08f}, {0.60f, 0.62f, 0.66f}, {0.90f, 0.12f, 0.10f},
+                    {0.95f, 0.95f, 0.95f}, {0.30f, 0.28f, 0.28f}, 0.9f, 0.9f};
+        default:
+            return {{0.22f, 0.22f, 0.25f}, {0.98f, 0.55f, 0.12f}, {1.0f, 0.80f, 0.18f},
+                    {0.18f, 0.50f, 0.90f}, {0.55f, 0.30f, 0.85f}, {0.70f, 0.92f, 1.0f},
+                    {0.85f, 0.35f, 0.10f}, {0.92f, 0.92f, 0.95f}, {0.90f, 0.15f, 0.12f},
+                    {0.97f, 0.97f, 0.97f}, {0.55f, 0.55f, 0.60f}, 0.8f, 1.0f};
+    }
+}
+
+constexpr float kCurb = 0.6f;        // m of striped curb at each road edge
+constexpr float kRailWidth = 0.4f;   // m
+constexpr float kPipeRadius = 3.5f;  // m of a pipe's curved wall
+
+SceneObject& MakeChild(SceneObject& parent, const std::string& name, const Vec3& position,
+                       const Quat& rotation = Quat::Identity()) {
+    SceneObject& o = parent.AddChild(name);
+    o.Pose().SetLocalPosition(position);
+    o.Pose().SetLocalRotation(rotation);
+    return o;
+}
+
+void AddRenderer(SceneObject& o, MeshPtr mesh, Color color) {
+    if (!mesh || mesh->indices.empty()) return;
+    auto& r = o.AddComponent<MeshRenderer>();
+    r.shape = MeshShape::Custom;
+    r.mesh = std::move(mesh);
+    r.color = color;
+}
+
+// A child holding one coloured mesh.
+void AddMeshChild(SceneObject& parent, const std::string& name, MeshPtr mesh, Color color) {
+    if (!mesh || mesh->indices.empty()) return;
+    AddRenderer(MakeChild(parent, name, {}), std::move(mesh), color);
+}
+
+void AddBoxVisual(SceneObject& parent, const std::string& name, const Vec3& centre,
+                  const Vec3& size, Color color) {
+    auto mesh = std::make_shared<TriangleMesh>();
+    trackmesh::AppendBox(*mesh, centre, size);
+    AddMeshChild(parent, name, mesh, color);
+}
+
+BoxCollider& AddTrigger(SceneObject& o, const Vec3& size, const Vec3& centre) {
+    auto& box = o.AddComponent<BoxCollider>();
+    box.isTrigger = true;
+    box.size = size;
+    box.center = centre;
+    return box;
+}
+
+struct IceSpan {
+    float from, to;
+};
+
+class Builder {
+public:
+    Builder(SceneObject& root, const LevelData& level, const TrackPath& path,
+            const BuildOptions& options, LevelObjects& out)
+        : mRoot(root), mLevel(level), mPath(path), mOptions(options), mOut(out),
+          mTheme(ThemeOf(level.mode)) {
+        mRails = level.rails >= 0 ? level.rails : mTheme.rails;
+        CollectIce();
+    }
+
+    void Run() {
+        BuildRoad();
+        BuildPillars();
+        BuildStart();
+        BuildObjects();
+        BuildFailVolume();
+    }
+
+private:
+    // ---- road ---------------------------------------------------------------------------------
+
+    void CollectIce() {
+        std::vector<const PlacedObject*> zones;
+        for (const auto& o : mLevel.objects)
+            if (o.type == PlacedType::Lose || o.type == PlacedType::Grip) zones.push_back(&o);
+        std::sort(zones.begin(), zones.end(),
+                  [](const PlacedObject* a, const PlacedObject* b) { return a->at < b->at; });
+        float start = -1;
+        for (const auto* z : zones) {
+            if (z->type == PlacedType::Lose && start < 0) start = z->at;
+            if (z->type == PlacedType::Grip && start >= 0) {
+                mIce.push_back({start, z->at});
+                start = -1;
+            }
+        }
+        if (start >= 0) mIce.push_back({start, mPath.Length()});
+    }
+
+    bool Icy(float s) const {
+        for (const auto& span : mIce)
+            if (s >= span.from && s <= span.to) return true;
+        return false;
+    }
+
+    Color TopColor(const TrackSegment& seg) const {
+        switch (seg.type) {
+            case SegmentType::Ramp: return seg.angle >= 0 ? mTheme.rampUp : mTheme.rampDown;
+            case SegmentType::Curve: return mTheme.curve;
+            case SegmentType::Loop:
+            case SegmentType::Pipe: return mTheme.loop;
+            default: return mTheme.road;
+        }
+    }
+
+    void BuildRoad() {
+        const auto& frames = mPath.Frames();
+        // Segment i's road runs from the frame that closed segment i - 1 (so that the road has
+        // no seams) to its own last frame; a gap has no road.
+        std::size_t i = 1;
+        int piece = 0;
+        while (i < frames.size()) {
+            int segment = frames[i].segment;
+            std::size_t first = i - 1;
+            std::size_t last = i;
+            while (last + 1 < frames.size() && frames[last + 1].segment == segment) ++last;
+            if (mLevel.track[static_cast<std::size_t>(segment)].type != SegmentType::Gap)
+                BuildRun(first, last, segment, piece++);
+            i = last + 1;
+        }
+    }
+
+    void BuildRun(std::size_t first, std::size_t last, int segment, int piece) {
+        const auto& frames = mPath.Frames();
+        const TrackSegment& seg = mLevel.track[static_cast<std::size_t>(segment)];
+        const float w = frames[first].width * 0.5f;
+        const bool pipe = seg.type == SegmentType::Pipe;
+        const float t = mTheme.thickness;
+
+        char name[48];
+        std::snprintf(name, sizeof name, "Road %02d %s", piece, SegmentTypeName(seg.type));
+        SceneObject& obj = MakeChild(mRoot, name, {});
+
+        auto rows = trackmesh::Rows(frames, first, last, 8.0f);
+        // Stripes change every few metres, so the curbs need their own finer rows.
+        auto curbRows = trackmesh::Rows(frames, first, last, 3.0f);
+
+        auto top = std::make_shared<TriangleMesh>();
+        auto ice = std::make_shared<TriangleMesh>();
+        auto stripeA = std::make_shared<TriangleMesh>();
+        auto stripeB = std::make_shared<TriangleMesh>();
+        auto side = std::make_shared<TriangleMesh>();
+        auto rail = std::make_shared<TriangleMesh>();
+        auto collider = std::make_shared<TriangleMesh>();
+
+        // The top, split into icy and ordinary stretches.
+        Profile topProfile{{-w + kCurb, 0}, {w - kCurb, 0}};
+        std::vector<std::size_t> strip;
+        bool stripIcy = Icy(frames[first].s);
+        for (std::size_t r : rows) {
+            bool icy = Icy(frames[r].s);
+            strip.push_back(r);
+            if (icy != stripIcy) {
+                trackmesh::Sweep(frames, strip, topProfile, stripIcy ? *ice : *top);
+                strip = {r};
+                stripIcy = icy;
+            }
+        }
+        trackmesh::Sweep(frames, strip, topProfile, stripIcy ? *ice : *top);
+
+        // Curbs: alternating stripes about 3 m long.
+        Profile leftCurb{{-w, 0.01f}, {-w + kCurb, 0.01f}};
+        Profile rightCurb{{w - kCurb, 0.01f}, {w, 0.01f}};
+        for (std::size_t k = 0; k + 1 < curbRows.size(); ++k) {
+            std::vector<std::size_t> pair{curbRows[k], curbRows[k + 1]};
+            auto& target = (static_cast<int>(frames[curbRows[k]].s / 3.0f) % 2) ? *stripeA : *stripeB;
+            trackmesh::Sweep(frames, pair, leftCurb, target);
+            trackmesh::Sweep(frames, pair, rightCurb, target);
+        }
+
+        // Slab sides and underside, outward.
+        trackmesh::Sweep(frames, rows, Profile{{w, 0}, {w, -t}, {-w, -t}, {-w, 0}}, *side);
+
+        // Rails, or a pipe's curved walls.
+        if (pipe) {
+            Profile right, left;
+            for (int k = 0; k <= 6; ++k) {
+                float a = (kPi * 0.5f) * k / 6;
+                right.push_back({w + kPipeRadius * std::sin(a), kPipeRadius * (1 - std::cos(a))});
+            }
+            for (auto it = right.rbegin(); it != right.rend(); ++it) left.push_back({-it->x, it->y});
+            // Walls face the road: the right wall's profile runs outward-up, the left one inward.
+            trackmesh::Sweep(frames, rows, right, *rail);
+            trackmesh::Sweep(frames, rows, left, *rail);
+        } else if (mRails > 0) {
+            float h = mRails;
+            Profile rightRail{{w, 0}, {w, h}, {w + kRailWidth, h}, {w + kRailWidth, -t}};
+            Profile leftRail{{-w - kRailWidth, -t}, {-w - kRailWidth, h}, {-w, h}, {-w, 0}};
+            trackmesh::Sweep(frames, rows, rightRail, *rail);
+            trackmesh::Sweep(frames, rows, leftRail, *rail);
+        }
+
+        // The collider: the whole driving surface with its curbs, the slab and the rails.
+        trackmesh::Sweep(frames, rows, Profile{{-w, 0}, {w, 0}}, *collider);
+        trackmesh::Append(*collider, *side);
+        trackmesh::Append(*collider, *rail);
+        auto& mc = obj.AddComponent<MeshCollider>();
+        mc.mesh = collider;
+
+        AddRenderer(obj, top, TopColor(seg));
+        AddMeshChild(obj, "Ice", ice, mTheme.ice);
+        AddMeshChild(obj, "CurbA", stripeA, mTheme.stripeA);
+        AddMeshChild(obj, "CurbB", stripeB, mTheme.stripeB);
+        AddMeshChild(obj, "Side", side, mTheme.side);
+        AddMeshChild(obj, pipe ? "Walls" : "Rails", rail, pipe ? mTheme.side : mTheme.rail);
+    }
+
+    // Pillars under the road every 40 m, so that the track reads as elevated.
+    void BuildPillars() {
+        auto mesh = std::make_shared<TriangleMesh>();
+        float floorY = mPath.LowestY() - 40;
+        float nextS = 20;
+        for (const auto& f : mPath.Frames()) {
+            if (f.s < nextS || !f.surface) continue;
+            nextS = f.s + 40;
+            if (f.up.y < 0.8f) continue;    // not under loops or steep ramps
+            float top = f.position.y - mTheme.thickness;
+            float bottom = std::max(floorY, top - 260);
+            if (top - bottom < 2) continue;
+            trackmesh::AppendBox(*mesh, Vec3(f.position.x, (top + bottom) * 0.5f, f.position.z),
+                                 Vec3(1.6f, top - bottom, 1.6f),
+                                 Quat::LookRotation(Vec3(f.forward.x, 0, f.forward.z)));
+        }
+        AddMeshChild(mRoot, "Pillars", mesh, mTheme.pillar);
+    }
+
+    // ---- placed objects -----------------------------------------------------------------------
+
+    // A pose on the road at `s`, `offset` m to the right and `lift` m above the surface.
+    void PoseAt(float s, float offset, float lift, Vec3& position, Quat& rotation) const {
+        PathFrame f = mPath.At(s);
+        position = f.position + f.right * offset + f.up * lift;
+        rotation = f.Rotation();
+    }
+
+    void BuildStart() {
+        PoseAt(0, 0, kSpawnLift, mOut.startPosition, mOut.startRotation);
+        PathFrame f = mPath.At(0);
+        SceneObject& line = MakeChild(mRoot, "StartLine", f.position, f.Rotation());
+        AddBoxVisual(line, "Stripe", Vec3(0, 0.03f, 2), Vec3(f.width - 2 * kCurb, 0.04f, 0.8f),
+                     Color(0.97f, 0.97f, 0.97f));
+        if (mLevel.mode == 2) {
+            SceneObject& imp = MakeChild(mRoot, "imp", mOut.startPosition, mOut.startRotation);
+            imp.SetTag("imp");
+            mOut.impStart = Handle<SceneObject>(&imp);
+        }
+    }
+
+    void BuildObjects() {
+        // Shared notice and sound for the checkpoints when the scene gives none.
+        Handle<SceneObject> notice = mOptions.pointSavedText;
+        Handle<SceneObject> sound = mOptions.checkpointSound;
+        std::vector<const PlacedObject*> checkpoints;
+        for (const auto& o : mLevel.objects)
+            if (o.type == PlacedType::Checkpoint) checkpoints.push_back(&o);
+        std::stable_sort(checkpoints.begin(), checkpoints.end(),
+                         [](const PlacedObject* a, const PlacedObject* b) { return a->at < b->at; });
+        if (!checkpoints.empty() && !notice) {
+            SceneObject& n = MakeChild(mRoot, "PointSaved", {});
+            n.SetActive(false);
+            notice = Handle<SceneObject>(&n);
+        }
+        if (!checkpoints.empty() && !sound) {
+            SceneObject& n = MakeChild(mRoot, "CheckpointSound", {});
+            n.SetActive(false);
+            sound = Handle<SceneObject>(&n);
+        }
+        std::vector<cpgetter*> chain;
+        for (std::size_t i = 0; i < checkpoints.size(); ++i)
+            chain.push_back(&BuildCheckpoint(*checkpoints[i], static_cast<int>(i), notice, sound));
+        for (std::size_t i = 0; i + 1 < chain.size(); ++i)
+            chain[i]->NExtcp = Handle<SceneObject>(&chain[i + 1]->Object());
+        for (std::size_t i = 1; i < chain.size(); ++i) chain[i]->Object().SetActive(false);
+
+        int n = 0;
+        bool viewpoint = false;
+        for (const auto& o : mLevel.objects) {
+            ++n;
+            switch (o.type) {
+                case PlacedType::Checkpoint: break;
+                case PlacedType::Nitro: BuildNitro(o, n); break;
+                case PlacedType::StuntStart:
+                    BuildZone(o, "start_stunt", Color(1.0f, 0.85f, 0.1f));
+                    if (!viewpoint) {
+                        BuildViewpoint(o.at);
+                        viewpoint = true;
+                    }
+                    break;
+                case PlacedType::StuntEnd: BuildZone(o, "End_stunt", Color(0.6f, 0.3f, 0.9f)); break;
+                case PlacedType::Lose: BuildZone(o, "lose", Color(0.4f, 0.85f, 1.0f)); break;
+                case PlacedType::Grip: BuildZone(o, "grip", Color(0.2f, 0.85f, 0.3f)); break;
+                case PlacedType::Spikes: BuildSpikes(o, n); break;
+                case PlacedType::Obstacle: BuildObstacle(o, n); break;
+                case PlacedType::Light: BuildLight(o, n); break;
+                case PlacedType::Boost: BuildBoost(o); break;
+                case PlacedType::Finish: BuildFinish(o, true); break;
+                case PlacedType::Endpoint: BuildFinish(o, false); break;
+            }
+        }
+        if (!viewpoint) BuildViewpoint(std::min(60.0f, mPath.Length()));
+    }
+
+    cpgetter& BuildCheckpoint(const PlacedObject& o, int number, Handle<SceneObject> notice,
+                              Handle<SceneObject> sound) {
+        Vec3 p;
+        Quat q;
+        PoseAt(o.at, 0, kSpawnLift, p, q);
+        float w = mPath.At(o.at).width;
+        SceneObject& cp = MakeChild(mRoot, "Checkpoint " + std::to_string(number + 1), p, q);
+        AddTrigger(cp, Vec3(w + 2, 6, 2), Vec3(0, 3 - kSpawnLift, 0));
+        Color green(0.15f, 0.85f, 0.35f);
+        float postY = 2.5f - kSpawnLift;
+        AddBoxVisual(cp, "PostL", Vec3(-w * 0.5f - 0.6f, postY, 0), Vec3(0.5f, 5, 0.5f), green);
+        AddBoxVisual(cp, "PostR", Vec3(w * 0.5f + 0.6f, postY, 0), Vec3(0.5f, 5, 0.5f), green);
+        AddBoxVisual(cp, "Banner", Vec3(0, 5.2f - kSpawnLift, 0), Vec3(w + 1.7f, 0.9f, 0.3f),
+                     Color(0.95f, 0.95f, 0.95f));
+        auto& c = cp.AddComponent<cpgetter>();
+        c.thiscp = Handle<SceneObject>(&cp);
+        c.pointsavedtext = notice;
+        c.cpsound = sound;
+        mOut.checkpoints.emplace_back(&cp);
+        return c;
+    }
+
+    void BuildNitro(const PlacedObject& o, int n) {
+        Vec3 p;
+        Quat q;
+        PoseAt(o.at, o.offset, 0.05f, p, q);
+        float w = o.width > 0 ? o.width : std::min(4.0f, mPath.At(o.at).width - 2 * kCurb);
+        SceneObject& pad = MakeChild(mRoot, "Nitro " + std::to_string(n), p, q);
+        AddTrigger(pad, Vec3(w, 2.5f, 4), Vec3(0, 1.25f, 0));
+        auto mesh = std::make_shared<TriangleMesh>();
+        trackmesh::AppendArrow(*mesh, w * 0.9f, 1.6f, 0.03f);
+        auto second = std::make_shared<TriangleMesh>();
+        trackmesh::AppendArrow(*second, w * 0.9f, 1.6f, 0.03f);
+        for (auto& v : second->vertices) v.z -= 1.8f;
+        trackmesh::Append(*mesh, *second);
+        AddRenderer(pad, mesh, Color(0.1f, 0.95f, 1.0f));
+        auto& nitro = pad.AddComponent<nos>();
+        nitro.Max = o.fieldOfView;
+    }
+
+    void BuildZone(const PlacedObject& o, const char* tag, Color color) {
+        Vec3 p;
+        Quat q;
+        PoseAt(o.at, 0, 0, p, q);
+        float w = mPath.At(o.at).width;
+        SceneObject& zone = MakeChild(mRoot, tag, p, q);
+        zone.SetTag(tag);
+        AddTrigger(zone, Vec3(w + 4, 6, 2), Vec3(0, 3, 0));
+        // Marker posts on both edges.
+        AddBoxVisual(zone, "MarkL", Vec3(-w * 0.5f - 0.3f, 1.6f, 0), Vec3(0.3f, 3.2f, 0.3f), color);
+        AddBoxVisual(zone, "MarkR", Vec3(w * 0.5f + 0.3f, 1.6f, 0), Vec3(0.3f, 3.2f, 0.3f), color);
+    }
+
+    void AddMotion(SceneObject& o, const HazardMotion& m) {
+        if (m.axis == HazardMotion::Axis::None) return;
+        auto& body = o.AddComponent<RigidBody>();
+        body.isKinematic = true;
+        body.useGravity = false;
+        auto& mover = o.AddComponent<HazardMover>();
+        mover.axis = m.axis == HazardMotion::Axis::Up ? 1 : 0;
+        mover.amplitude = m.amplitude;
+        mover.period = m.period;
+        mover.phase = m.phase;
+    }
+
+    void BuildSpikes(const PlacedObject& o, int n) {
+        Vec3 p;
+        Quat q;
+        PoseAt(o.at, o.offset, 0, p, q);
+        float w = o.width > 0 ? o.width : 3;
+        float h = o.height > 0 ? o.height : 0.8f;
+        SceneObject& spikes = MakeChild(mRoot, "Spikes " + std::to_string(n), p, q);
+        spikes.SetTag("Sspikes");
+        AddTrigger(spikes, Vec3(w, h + 0.6f, 1.6f), Vec3(0, (h + 0.6f) * 0.5f, 0));
+        auto mesh = std::make_shared<TriangleMesh>();
+        trackmesh::AppendSpikes(*mesh, w, 1.5f, h);
+        AddRenderer(spikes, mesh, Color(0.78f, 0.80f, 0.84f));
+        AddBoxVisual(spikes, "Base", Vec3(0, 0.04f, 0), Vec3(w + 0.2f, 0.08f, 1.7f),
+                     Color(0.85f, 0.1f, 0.1f));
+        AddMotion(spikes, o.motion);
+    }
+
+    void BuildObstacle(const PlacedObject& o, int n) {
+        Vec3 p;
+        Quat q;
+        PoseAt(o.at, o.offset, 0, p, q);
+        float w = o.width > 0 ? o.width : 2.5f;
+        float h = o.height > 0 ? o.height : 1.4f;
+        SceneObject& block = MakeChild(mRoot, "Obstacle " + std::to_string(n), p, q);
+        block.SetTag("hurderl");
+        auto& box = block.AddComponent<BoxCollider>();
+        box.size = Vec3(w, h, 1.0f);
+        box.center = Vec3(0, h * 0.5f, 0);
+        // Red and white bands.
+        auto red = std::make_shared<TriangleMesh>();
+        auto white = std::make_shared<TriangleMesh>();
+        int bands = std::max(2, static_cast<int>(std::round(w / 0.6f)));
+        float bw = w / bands;
+        for (int i = 0; i < bands; ++i)
+            trackmesh::AppendBox(i % 2 ? *white : *red, Vec3(-w * 0.5f + bw * (i + 0.5f), h * 0.5f, 0),
+                                 Vec3(bw, h, 1.0f));
+        AddRenderer(block, red, Color(0.9f, 0.12f, 0.1f));
+        AddMeshChild(block, "Bands", white, Color(0.97f, 0.97f, 0.97f));
+        AddMotion(block, o.motion);
+    }
+
+    void BuildLight(const PlacedObject& o, int n) {
+        float w = mPath.At(o.at).width;
+        float offset = o.offset != 0 ? o.offset : w * 0.5f + 1.2f;
+        Vec3 p;
+        Quat q;
+        PoseAt(o.at, offset, 0, p, q);
+        SceneObject& post = MakeChild(mRoot, "Light " + std::to_string(n), p, q);
+        AddBoxVisual(post, "Post", Vec3(0, 2, 0), Vec3(0.25f, 4, 0.25f), Color(0.3f, 0.3f, 0.33f));
+        SceneObject& red = MakeChild(post, "red", {});
+        AddBoxVisual(red, "Lamp", Vec3(-0.35f, 4.2f, 0), Vec3(0.5f, 0.5f, 0.5f), Color(1, 0.1f, 0.1f));
+        SceneObject& blue = MakeChild(post, "blue", {});
+        AddBoxVisual(blue, "Lamp", Vec3(0.35f, 4.2f, 0), Vec3(0.5f, 0.5f, 0.5f), Color(0.15f, 0.35f, 1));
+        red.SetActive(false);
+        blue.SetActive(false);
+        auto& lights = post.AddComponent<lightchager>();
+        lights.red = Handle<SceneObject>(&red);
+        lights.blue = Handle<SceneObject>(&blue);
+    }
+
+    void BuildBoost(const PlacedObject& o) {
+        Vec3 p;
+        Quat q;
+        PoseAt(o.at, o.offset, 0, p, q);
+        float w = mPath.At(o.at).width;
+        SceneObject& boost = MakeChild(mRoot, "booost", p, q);
+        boost.SetTag("booost");
+        SceneObject& marker = MakeChild(boost, "Marker", {});
+        auto mesh = std::make_shared<TriangleMesh>();
+        trackmesh::AppendArrow(*mesh, w * 0.6f, 3, 0);
+        // The sign stands upright above the road, its arrow pointing along it.
+        for (auto& v : mesh->vertices) v = Vec3(v.x, 6.5f + v.z, 0.2f);
+        AddRenderer(marker, mesh, Color(1.0f, 0.85f, 0.1f));
+        AddBoxVisual(marker, "Board", Vec3(0, 6.5f, 0.3f), Vec3(w * 0.7f, 3.4f, 0.15f),
+                     Color(0.1f, 0.1f, 0.12f));
+        marker.SetActive(false);
+        mOut.boostMarker = Handle<SceneObject>(&boost);
+    }
+
+    void BuildFinish(const PlacedObject& o, bool trigger) {
+        Vec3 p;
+        Quat q;
+        PoseAt(o.at, 0, 0, p, q);
+        mOut.finishPosition = p;
+        mOut.finishRotation = q;
+        float w = mPath.At(o.at).width;
+        SceneObject& gate = MakeChild(mRoot, trigger ? "finish2" : "FinishLine", p, q);
+        // A chequered line across the road and, for a triggered finish, an arch over it.
+        auto black = std::make_shared<TriangleMesh>();
+        auto white = std::make_shared<TriangleMesh>();
+        int squares = std::max(4, static_cast<int>(w / 1.0f));
+        float sq = w / squares;
+        for (int row = 0; row < 2; ++row)
+            for (int i = 0; i < squares; ++i)
+                trackmesh::AppendBox((i + row) % 2 ? *white : *black,
+                                     Vec3(-w * 0.5f + sq * (i + 0.5f), 0.03f, (row - 0.5f) * sq),
+                                     Vec3(sq, 0.04f, sq));
+        if (trigger) {
+            gate.SetTag("finish2");
+            AddTrigger(gate, Vec3(w + 4, 8, 3), Vec3(0, 4, 0));
+            for (int i = 0; i < squares; ++i)
+                trackmesh::AppendBox(i % 2 ? *white : *black,
+                                     Vec3(-w * 0.5f + sq * (i + 0.5f), 6.2f, 0), Vec3(sq, 1.0f, 0.4f));
+            AddBoxVisual(gate, "PostL", Vec3(-w * 0.5f - 0.5f, 3.3f, 0), Vec3(0.6f, 6.6f, 0.6f),
+                         Color(0.1f, 0.1f, 0.1f));
+            AddBoxVisual(gate, "PostR", Vec3(w * 0.5f + 0.5f, 3.3f, 0), Vec3(0.6f, 6.6f, 0.6f),
+                         Color(0.1f, 0.1f, 0.1f));
+            mOut.finish = Handle<SceneObject>(&gate);
+        }
+        AddMeshChild(gate, "Black", black, Color(0.05f, 0.05f, 0.05f));
+        AddMeshChild(gate, "White", white, Color(0.97f, 0.97f, 0.97f));
+    }
+
+    void BuildViewpoint(float s) {
+        PathFrame f = mPath.At(s);
+        Vec3 p = f.position + Vec3(f.right.x, 0, f.right.z).Normalized() * (f.width * 0.5f + 14) +
+                 Vec3(0, 9, 0);
+        SceneObject& view = MakeChild(mRoot, "StuntView", p);
+        mOut.stuntViewpoint = Handle<SceneObject>(&view);
+    }
+
+    void BuildFailVolume() {
+        Vec3 lo = mPath.BoundsMin(), hi = mPath.BoundsMax();
+        float margin = 300;
+        Vec3 centre((lo.x + hi.x) * 0.5f, mPath.LowestY() - 35, (lo.z + hi.z) * 0.5f);
+        SceneObject& fail = MakeChild(mRoot, "FailVolume", centre);
+        AddTrigger(fail, Vec3(hi.x - lo.x + 2 * margin, 20, hi.z - lo.z + 2 * margin), {});
+        mOut.failVolume = Handle<SceneObject>(&fail);
+    }
+
+    SceneObject& mRoot;
+    const LevelData& mLevel;
+    const TrackPath& mPath;
+    const BuildOptions& mOptions;
+    LevelObjects& mOut;
+    Theme mTheme;
+    float mRails = 0;
+    std::vector<IceSpan> mIce;
+};
+
+}  // namespace
+
+SceneObject& BuildLevel(SceneObject& parent, const LevelData& level, LevelObjects* out,
+                        const BuildOptions& options) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Level %d-%02d", level.mode, level.level);
+    SceneObject& root = parent.AddChild(name);
+    LevelObjects local;
+    LevelObjects& objs = out ? *out : local;
+    objs = LevelObjects{};
+    objs.root = Handle<SceneObject>(&root);
+    if (level.track.empty()) return root;
+    std::string error;
+    TrackPath path = TrackPath::Build(level, &error);
+    if (path.Empty()) {
+        Log::Error((level.file.empty() ? std::string("level") : level.file) + ": " + error);
+        return root;
+    }
+    objs.lowestY = path.LowestY();
+    objs.highestY = path.HighestY();
+    objs.length = path.Length();
+    Builder(root, level, path, options, objs).Run();
+    return root;
+}
+
+std::vector<LevelData> LoadModeLevels(int mode, std::string* errors) {
+    std::vector<LevelData> levels(kLevelsPerMode);
+    for (int k = 0; k < kLevelsPerMode; ++k) {
+        std::string path = LevelFilePath(mode, k);
+        std::string error;
+        LevelData data = LoadLevelFile(path, &error);
+        if (!data.track.empty() && (data.mode != mode || data.level != k)) {
+            error = path + ": level: says mode " + std::to_string(data.mode) + " level " +
+                    std::to_string(data.level) + " but lies in the place of mode " +
+                    std::to_string(mode) + " level " + std::to_string(k);
+            data = LevelData{};
+        }
+        if (data.track.empty()) {
+            Log::Error(error);
+            if (errors) *errors += error + "\n";
+            continue;
+        }
+        levels[static_cast<std::size_t>(k)] = std::move(data);
+    }
+    return levels;
+}
+
+}  // namespace stuntway

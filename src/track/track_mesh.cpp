@@ -1,0 +1,115 @@
+#include "track/track_mesh.h"
+
+#include <cmath>
+
+namespace stuntway::trackmesh {
+
+namespace {
+
+void Tri(TriangleMesh& m, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    m.indices.push_back(a);
+    m.indices.push_back(b);
+    m.indices.push_back(c);
+}
+
+// Quad a-b-c-d as the triangles a-b-c and a-c-d; list the corners so that Cross(b - a, c - a)
+// points out of the solid.
+void Quad(TriangleMesh& m, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
+    auto base = static_cast<std::uint32_t>(m.vertices.size());
+    m.vertices.insert(m.vertices.end(), {a, b, c, d});
+    Tri(m, base, base + 1, base + 2);
+    Tri(m, base, base + 2, base + 3);
+}
+
+}  // namespace
+
+std::vector<std::size_t> Rows(const std::vector<PathFrame>& frames, std::size_t first,
+                              std::size_t last, float maxSpacing) {
+    std::vector<std::size_t> rows;
+    if (first > last || last >= frames.size()) return rows;
+    rows.push_back(first);
+    for (std::size_t i = first + 1; i < last; ++i) {
+        const PathFrame& prev = frames[rows.back()];
+        const PathFrame& f = frames[i];
+        bool far = f.s - prev.s >= maxSpacing;
+        bool turned = Dot(prev.forward, f.forward) < 0.9994f || Dot(prev.up, f.up) < 0.9994f;
+        if (far || turned) rows.push_back(i);
+    }
+    if (last != first) rows.push_back(last);
+    return rows;
+}
+
+void Sweep(const std::vector<PathFrame>& frames, const std::vector<std::size_t>& rows,
+           const Profile& profile, TriangleMesh& mesh) {
+    if (rows.size() < 2 || profile.size() < 2) return;
+    const std::size_t n = profile.size();
+    auto base = static_cast<std::uint32_t>(mesh.vertices.size());
+    for (std::size_t r : rows) {
+        const PathFrame& f = frames[r];
+        for (const Vec2& p : profile) mesh.vertices.push_back(f.position + f.right * p.x + f.up * p.y);
+    }
+    // Row k, point j -> base + k * n + j. A profile running left to right across the top
+    // gives an up-facing surface with this order.
+    for (std::size_t k = 0; k + 1 < rows.size(); ++k) {
+        for (std::size_t j = 0; j + 1 < n; ++j) {
+            auto a = static_cast<std::uint32_t>(base + k * n + j);
+            auto b = static_cast<std::uint32_t>(base + (k + 1) * n + j);
+            auto c = static_cast<std::uint32_t>(base + (k + 1) * n + j + 1);
+            auto d = static_cast<std::uint32_t>(base + k * n + j + 1);
+            Tri(mesh, a, b, d);
+            Tri(mesh, b, c, d);
+        }
+    }
+}
+
+void AppendBox(TriangleMesh& mesh, const Vec3& centre, const Vec3& size, const Quat& rotation) {
+    Vec3 h = size * 0.5f;
+    auto P = [&](float x, float y, float z) { return centre + rotation * Vec3(x * h.x, y * h.y, z * h.z); };
+    // Each face listed so that its normal points outward.
+    Quad(mesh, P(-1, 1, -1), P(-1, 1, 1), P(1, 1, 1), P(1, 1, -1));      // top
+    Quad(mesh, P(-1, -1, -1), P(1, -1, -1), P(1, -1, 1), P(-1, -1, 1));  // bottom
+    Quad(mesh, P(-1, -1, 1), P(1, -1, 1), P(1, 1, 1), P(-1, 1, 1));      // front (+z)
+    Quad(mesh, P(-1, -1, -1), P(-1, 1, -1), P(1, 1, -1), P(1, -1, -1));  // back
+    Quad(mesh, P(1, -1, -1), P(1, 1, -1), P(1, 1, 1), P(1, -1, 1));      // right
+    Quad(mesh, P(-1, -1, -1), P(-1, -1, 1), P(-1, 1, 1), P(-1, 1, -1));  // left
+}
+
+void AppendSpikes(TriangleMesh& mesh, float width, float depth, float height) {
+    int count = std::max(1, static_cast<int>(std::round(width / 0.5f)));
+    float step = width / count;
+    int rows = std::max(1, static_cast<int>(std::round(depth / 0.5f)));
+    float rowStep = depth / rows;
+    for (int r = 0; r < rows; ++r) {
+        for (int i = 0; i < count; ++i) {
+            float cx = -width * 0.5f + step * (i + 0.5f);
+            float cz = -depth * 0.5f + rowStep * (r + 0.5f);
+            float hx = step * 0.45f, hz = rowStep * 0.45f;
+            Vec3 tip{cx, height, cz};
+            Vec3 a{cx - hx, 0, cz - hz}, b{cx + hx, 0, cz - hz}, c{cx + hx, 0, cz + hz},
+                d{cx - hx, 0, cz + hz};
+            auto base = static_cast<std::uint32_t>(mesh.vertices.size());
+            mesh.vertices.insert(mesh.vertices.end(), {a, b, c, d, tip});
+            Tri(mesh, base + 0, base + 4, base + 1);
+            Tri(mesh, base + 1, base + 4, base + 2);
+            Tri(mesh, base + 2, base + 4, base + 3);
+            Tri(mesh, base + 3, base + 4, base + 0);
+        }
+    }
+}
+
+void AppendArrow(TriangleMesh& mesh, float width, float length, float lift) {
+    float hw = width * 0.5f, hl = length * 0.5f, arm = width * 0.28f;
+    // Two chevron arms, each a flat quad, meeting at the tip.
+    Vec3 tip{0, lift, hl};
+    Vec3 tipIn{0, lift, hl - arm * 1.4f};
+    Quad(mesh, Vec3(-hw, lift, -hl + arm), tipIn, tip, Vec3(-hw, lift, -hl + arm * 2.4f));
+    Quad(mesh, Vec3(hw, lift, -hl + arm * 2.4f), tip, tipIn, Vec3(hw, lift, -hl + arm));
+}
+
+void Append(TriangleMesh& mesh, const TriangleMesh& other) {
+    auto base = static_cast<std::uint32_t>(mesh.vertices.size());
+    mesh.vertices.insert(mesh.vertices.end(), other.vertices.begin(), other.vertices.end());
+    for (auto i : other.indices) mesh.indices.push_back(base + i);
+}
+
+}  // namespace stuntway::trackmesh
