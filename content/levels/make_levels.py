@@ -48,6 +48,7 @@ class Track:
         self.pitch = 0.0
         self.s = 0.0
         self.width = width
+        self.spans = []     # [type, start s, end s, angle] of each segment
 
     # ---- segments (the cursor follows the builder's layout)
     def _road(self, length, target_pitch, turn_rate_deg):
@@ -113,16 +114,35 @@ class Track:
         self.pitch = 0
 
     def goto(self, target, heading):
-        """A road to `target`; the cursor's s afterwards is estimated from the plan distance."""
+        """A road to `target`: the builder's cubic curve, measured the way the builder does."""
         self._add("goto", position=[round(c, 3) for c in target], heading=heading)
-        dx, dy, dz = (target[i] - self.pos[i] for i in range(3))
-        plan = math.hypot(dx, dz)
-        self.s += math.sqrt(plan * plan + dy * dy) * 1.02
+        p0, p1 = self.pos, target
+        dist = math.hypot(p1[0] - p0[0], p1[2] - p0[2])
+        t0 = [math.sin(math.radians(self.yaw)) * dist, math.cos(math.radians(self.yaw)) * dist]
+        t1 = [math.sin(math.radians(heading)) * dist, math.cos(math.radians(heading)) * dist]
+        m0 = math.tan(math.radians(self.pitch)) * dist
+
+        def herm(a, b, ta, tb, u):
+            u2, u3 = u * u, u * u * u
+            return ((2 * u3 - 3 * u2 + 1) * a + (u3 - 2 * u2 + u) * ta + (-2 * u3 + 3 * u2) * b
+                    + (u3 - u2) * tb)
+
+        dense = max(64, int(dist * 8))
+        prev, arc = None, 0.0
+        for i in range(dense + 1):
+            u = i / dense
+            pt = (herm(p0[0], p1[0], t0[0], t1[0], u), herm(p0[1], p1[1], m0, 0, u),
+                  herm(p0[2], p1[2], t0[1], t1[1], u))
+            if prev:
+                arc += math.dist(pt, prev)
+            prev = pt
+        self.s += arc
         self.pos = list(target)
         self.yaw = heading
         self.pitch = 0
 
     def _add(self, kind, **kw):
+        self.spans.append([kind, self.s, None, kw.get("angle", 0)])
         seg = {"type": kind}
         for k, v in kw.items():
             seg[k] = round(v, 3) if isinstance(v, float) else v
@@ -134,6 +154,37 @@ class Track:
         for k, v in kw.items():
             obj[k] = round(v, 3) if isinstance(v, float) else v
         self.data["objects"].append(obj)
+
+    def fill_checkpoints(self, spacing, finish_s):
+        """Adds checkpoints on flat road wherever two are more than `spacing` apart."""
+        for span in self.spans:
+            if span[2] is None:
+                span[2] = self.s
+        for i, span in enumerate(self.spans[:-1]):
+            span[2] = self.spans[i + 1][1]
+
+        def flat(s):
+            for kind, a, b, angle in self.spans:
+                if a + 8 <= s <= b - 8 and (kind in ("straight", "curve", "pipe", "goto") or
+                                            (kind == "ramp" and angle <= 0)):
+                    return True
+            return False
+
+        while True:
+            marks = sorted([0.0, finish_s] + [o["at"] for o in self.data["objects"]
+                                               if o["type"] == "checkpoint"])
+            worst = max(range(1, len(marks)), key=lambda i: marks[i] - marks[i - 1])
+            a, b = marks[worst - 1], marks[worst]
+            if b - a <= spacing:
+                return
+            mid = (a + b) / 2
+            for off in range(0, int((b - a) / 2) - 10, 5):
+                if flat(mid + off) or flat(mid - off):
+                    at = mid + off if flat(mid + off) else mid - off
+                    break
+            else:
+                return
+            self.data["objects"].append({"type": "checkpoint", "at": round(at, 1)})
 
     def write(self, time_limit):
         self.data["time_limit"] = int(time_limit)
@@ -253,7 +304,9 @@ def mega(level):
     goto_start = t.s
     t.goto((ex, ey, ez), end_heading)
     t.put("endpoint", 0)
+    finish_s = t.s
     t.straight(140)
+    t.fill_checkpoints(300, finish_s)
     lights_along(t, 90, 60, goto_start, width)
     t.write(t.s / 11 + 60)
 
@@ -270,9 +323,12 @@ def impossible(level):
     t.straight(50)
     pieces = 7 + level
     side = 1
+    kinds = [rng.choice(["zigzag", "jump", "hill", "pipe"] + (["loop"] if level >= 9 else []) +
+                        (["jump", "zigzag"] if level >= 5 else [])) for _ in range(pieces)]
+    for k in range(1 + level // 3):      # moving hazards grow with the level
+        kinds[(k * 3 + 2) % pieces] = "slider"
     for i in range(pieces):
-        kind = rng.choice(["zigzag", "jump", "hill", "slider", "pipe"] +
-                          (["loop"] if level >= 9 else []) + (["jump"] if level >= 5 else []))
+        kind = kinds[i]
         t.put("checkpoint", 6)
         if kind == "zigzag":
             r = round(34 - 18 * d, 1)
@@ -323,7 +379,9 @@ def impossible(level):
             t.put("End_stunt", -20)
     t.straight(40)
     t.put("finish2", -15)
+    finish_s = t.s - 15
     t.straight(60)
+    t.fill_checkpoints(250, finish_s)
     lights_along(t, 70, 40, t.s - 60, width)
     t.write(t.s / 8 + 60)
 
@@ -390,7 +448,9 @@ def deadly(level):
             jump(t, 11 + 3 * d, round(8 + 6 * d, 1), 2.0, run_up=45, landing=-5, after=55)
     t.straight(40)
     t.put("finish2", -15)
+    finish_s = t.s - 15
     t.straight(60)
+    t.fill_checkpoints(250, finish_s)
     lights_along(t, 60, 40, t.s - 60, width)
     t.write(t.s / 8 + 60)
 

@@ -11,6 +11,11 @@
 #include "services/native_alert.h"
 #include "services/push_notification.h"
 #include "services/service_test_panel.h"
+#include "track/checkpoint.h"
+#include "track/hazard_mover.h"
+#include "track/lights.h"
+#include "track/nitro.h"
+#include "track/spike_hazard.h"
 
 namespace stuntway {
 
@@ -39,6 +44,11 @@ void RegisterComponentClasses() {
     ComponentRegistry::Register<KarvoAllPluginsDonotDestroy>();
     ComponentRegistry::Register<LumoNativePopup_Example>();
     ComponentRegistry::Register<TestAllPluginsDemo>();
+    ComponentRegistry::Register<cpgetter>();
+    ComponentRegistry::Register<nos>();
+    ComponentRegistry::Register<lightchager>();
+    ComponentRegistry::Register<HazardMover>();
+    ComponentRegistry::Register<Pplayer>();
 }
 
 }  // namespace stuntway

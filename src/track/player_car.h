@@ -1,14 +1,8 @@
-// The player vehicle's trigger and contact handling.
-//
-// player_Car reads the tags of what the vehicle drives through: "start_stunt" and "End_stunt"
+// player_Car: the player vehicle's trigger and contact handling. It reads the tags of what the vehicle drives through: "start_stunt" and "End_stunt"
 // switch the slow-motion stunt camera on and off, "lose" and "grip" switch the vehicle's
 // HandleTyreGrip off and on, "finish2" hands the finish to GCParkingbarScrip::inst. Contacts with
 // "hurderl" obstacles cost 10 health; at 1 or less the revive offer of GCFailScript::inst starts,
 // once per arming of `OTP` (a successful revive sets `OTP` and the health again).
-//
-// Pplayer handles the spike hazard "Sspikes": an explosion, a violent push back, the hazard
-// stops moving and vanishes, the controls go, the sound mutes, and 5 s of game time later the
-// level-failed panel shows and the game all but freezes. No revive is offered for spikes.
 #pragma once
 
 #include "core/describe.h"
@@ -56,25 +50,6 @@ private:
 
     int switcher = 0;                        // 0, 1 or 2; the stunt camera moves only in 0
     bool checker = false;                    // inside a stunt stretch
-};
-
-class Pplayer : public Component {
-    SW_COMPONENT(Pplayer)
-public:
-    static void Describe(Describer<Pplayer>& d);
-
-    Handle<SceneObject> FailPanel;           // shown at the end of the spike sequence
-    Handle<SceneObject> FailText;            // shown at once on a spike hit
-    Handle<SceneObject> rcpanel;             // the driving controls, hidden on a spike hit
-    Handle<SceneObject> SSpikes;             // not read; the hazard is found by tag
-    Handle<SceneObject> blastobj;            // the explosion
-
-    // World force of a spike hit for one physics step: far back and a little up.
-    static constexpr Vec3 kSpikePush{0, 10000, -1000000};   ///< N
-
-    void OnTriggerEnter(const ColliderHit& hit) override;
-    // Waits 5 s of game time, shows the failure and slows the game to 0.001; started by name.
-    Sequence levelFail();
 };
 
 }  // namespace stuntway
