@@ -1,7 +1,8 @@
 // The in-app review service: review information comes from an asynchronous request, and the
 // rating prompt from an asynchronous launch with that information. Whether the prompt really
 // appears is the service's decision. Operations complete between frames; a timed sequence waits
-// for one with `co_await Until([op] { return op->IsDone(); })`.
+// for one with a named awaiter,
+// `Until done([op] { return op->IsDone(); }); co_await done;`.
 #pragma once
 
 #include <memory>

@@ -339,14 +339,17 @@ void KarvoAdsManager::CallForReview() {
 Sequence KarvoAdsManager::RequestForReviewRoutine() {
     if (!_reviewManager) co_return;   // the placeholder never made one
     auto op = _reviewManager->RequestReviewFlow();
-    co_await Until([op] { return op->IsDone(); });
+    // A named awaiter: g++ 12 destroys a temporary's captures twice in a co_await expression.
+    Until requested([op] { return op->IsDone(); });
+    co_await requested;
     if (op->Error() == ReviewErrorCode::NoError) _playReviewInfo = op->Result();
 }
 
 Sequence KarvoAdsManager::CallForReviewRoutine() {
     if (!_reviewManager || !_playReviewInfo) co_return;
     auto op = _reviewManager->LaunchReviewFlow(*_playReviewInfo);
-    co_await Until([op] { return op->IsDone(); });
+    Until launched([op] { return op->IsDone(); });
+    co_await launched;
     _playReviewInfo.reset();
     (void)op->Error();   // launch errors are ignored
 }

@@ -134,7 +134,12 @@ TEST_F(TrackTest, EmptyLevelBuildsAnEmptyRootAndTheRealLevelsBuildQuickly) {
         }
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
     std::printf("loading and building all 45 levels: %.0f ms\n", ms);
-    EXPECT_LT(ms, 3000) << "the gameplay scene builds every level on each load";
+#if defined(__SANITIZE_ADDRESS__)
+    const double limitMs = 20000;   // sanitizers slow the builder several times over
+#else
+    const double limitMs = 3000;
+#endif
+    EXPECT_LT(ms, limitMs) << "the gameplay scene builds every level on each load";
 }
 
 }  // namespace
