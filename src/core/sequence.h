@@ -110,6 +110,10 @@ struct EndOfFrame {
 };
 
 // Resumes in the first sequence phase (from the next frame on) in which `condition` holds.
+// Await a named one when the condition captures anything with a destructor: g++ 12 destroys
+// the temporaries of a co_await expression twice.
+//   Until done([op] { return op->IsDone(); });
+//   co_await done;
 struct Until {
     std::function<bool()> condition;
     explicit Until(std::function<bool()> c) : condition(std::move(c)) {}
