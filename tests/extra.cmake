@@ -15,3 +15,19 @@ if(TARGET test_window)
     set_tests_properties(window.xvfb PROPERTIES SKIP_REGULAR_EXPRESSION "skipped")
   endif()
 endif()
+
+# The game without a sound device, and with OpenAL's silent output driver: it boots to the menu
+# windowed (offscreen) and exits cleanly either way.
+foreach(case "nosuch|no sound device could be opened; the game plays without sound"
+             "null|audio: OpenAL Soft")
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 driver)
+  list(GET parts 1 expect)
+  set(dir "${CMAKE_CURRENT_BINARY_DIR}/sound-${driver}")
+  add_test(NAME window.sound.${driver}
+           COMMAND ${CMAKE_COMMAND} "-DEXPECT=${expect}"
+                   "-DCOMMAND=$<TARGET_FILE:stuntway>;--data-dir;${dir};--screenshot;${dir}/menu.png"
+                   -P "${CMAKE_CURRENT_SOURCE_DIR}/window/expect_run.cmake")
+  set_tests_properties(window.sound.${driver} PROPERTIES
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=${driver}" TIMEOUT 120)
+endforeach()

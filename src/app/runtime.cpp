@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "backends/bullet/bullet_world.h"
+#include "backends/openal/openal_device.h"
 #include "backends/sim/sim_services.h"
 #include "backends/sqlite/sqlite_settings_store.h"
 #include "core/log.h"
@@ -55,6 +56,17 @@ Runtime::Runtime(const RuntimeOptions& options) {
     Settings::SetOpenNotice(mStoreNotice);
     App::Use(&mApp);
     Audio::Reset();
+    if (options.sound) {
+        std::string why;
+        if (auto device = openal::OpenAlDevice::Open(&why)) {
+            mSoundDevice = device->Describe();
+            mAudioDevice = std::move(device);
+            Log::Info("audio: " + mSoundDevice);
+        } else {
+            Log::Info("audio: " + why + "; the game plays without sound");
+        }
+    }
+    Audio::Use(mAudioDevice.get());
 
     std::uint64_t seed = options.seed.value_or(static_cast<std::uint64_t>(
         std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -75,8 +87,10 @@ Runtime::Runtime(const RuntimeOptions& options) {
     mEngine->AddSystem(&mInput);
     mEngine->AddSystem(&mUiPointer);
     mEngine->AddSystem(&mOverlayPass);
+    mEngine->AddSystem(&mAudioSystem);
     mPhysics = std::make_unique<bullet::BulletWorld>();
     mPhysics->Install(*mEngine);
+    ComponentRegistry::Register<AudioSource>();
     RegisterComponentClasses();
     RegisterScenes(*mEngine);
     if (options.boot) mEngine->LoadScene(scene_index::kBootstrap);
@@ -86,6 +100,8 @@ Runtime::~Runtime() {
     // The app is going away: components hear it, as they would on a phone.
     if (mEngine) mEngine->SendAppQuit();
     mEngine.reset();
+    Audio::Use(nullptr);
+    mAudioDevice.reset();
     mPhysics.reset();
     mServices.reset();
     Settings::Use(nullptr);

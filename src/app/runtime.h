@@ -11,6 +11,7 @@
 #include "automation/script_runner.h"
 #include "core/engine.h"
 #include "platform/app_services.h"
+#include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/overlay.h"
 #include "platform/ui_layout.h"
@@ -35,6 +36,9 @@ struct RuntimeOptions {
     std::string ads;                     // knobs of the simulated ad networks ("key=value,...")
     bool tapNotification = false;        // this start came from tapping a notification
     long long clockOffsetMinutes = 0;    // wall clock moved ahead (notifications)
+    // Open the system's sound device (windowed runs). Without one, or headless, the game runs
+    // with no audio device and stays silent.
+    bool sound = false;
 };
 
 class Runtime : public automation::GameHost {
@@ -51,6 +55,8 @@ public:
     RecordingAppServices& AppRecord() { return mApp; }
     // The simulated platform services (ad networks, review, analytics, notifications, bridge).
     sim::SimServices& Services() { return *mServices; }
+    // The open sound device's name, or "none".
+    const std::string& SoundDevice() const { return mSoundDevice; }
 
     // The user's data directory: $XDG_DATA_HOME/stuntway or ~/.local/share/stuntway.
     static std::string DefaultDataDir();
@@ -63,10 +69,13 @@ private:
     RecordingAppServices mApp;
     std::unique_ptr<bullet::BulletWorld> mPhysics;   // outlives the engine's objects
     std::unique_ptr<sim::SimServices> mServices;   // outlives the engine: ads belong to it
+    std::unique_ptr<AudioDevice> mAudioDevice;     // outlives the engine's audio sources
+    std::string mSoundDevice = "none";
     // Frame systems every run has: input commit, then UI presses; the overlay pass.
     InputSystem mInput;
     UiPointerSystem mUiPointer;
     OverlayPass mOverlayPass;
+    AudioSystem mAudioSystem;
     std::unique_ptr<Engine> mEngine;
 };
 

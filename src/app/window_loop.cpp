@@ -208,6 +208,7 @@ void PrintTimes(const FrameTimes& t, const std::string& where) {
 int RunWindowed(const CommandLine& cl) {
     RuntimeOptions options;
     options.headless = false;
+    options.sound = true;
     options.dataDir = cl.dataDir;
     options.seed = cl.seed;
     options.ads = cl.ads;

@@ -6,6 +6,7 @@
 #include "core/engine.h"
 #include "core/log.h"
 #include "core/time.h"
+#include "platform/audio.h"
 
 namespace stuntway {
 
@@ -67,7 +68,9 @@ void Text::Describe(Describer<Text>& d) {
 // ---- Button ---------------------------------------------------------------------------------
 
 void Button::Describe(Describer<Button>& d) {
-    d.Field("interactable", &Button::interactable).Handler("Click", &Button::Click);
+    d.Field("interactable", &Button::interactable)
+        .Field("clickSound", &Button::clickSound)
+        .Handler("Click", &Button::Click);
 }
 
 void Button::AddListener(Handle<Component> target, std::string handler, ValueList args) {
@@ -78,6 +81,7 @@ void Button::AddListener(Handle<Component> target, std::string handler, ValueLis
 
 bool Button::Click() {
     if (!interactable || !IsActiveAndEnabled()) return false;
+    if (!clickSound.empty()) Audio::PlayUi(clickSound);
     // A handler may load a scene or rebind; work on a copy.
     std::vector<Binding> bindings = mBindings;
     for (auto& b : bindings) {

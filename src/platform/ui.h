@@ -89,12 +89,14 @@ public:
     Color normalColor = Color::White();
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.55f, 0.55f, 0.55f, 0.5f};
+    std::string clickSound;          // clip played on every click (audio_clips.h); "" silent
 
     // Binds a described handler of `target`, called with `args` on every click. A binding whose
     // target is gone is skipped with an error line.
     void AddListener(Handle<Component> target, std::string handler, ValueList args = {});
     void RemoveAllListeners() { mBindings.clear(); }
-    // Fires the click when the button is interactable and active; returns whether it fired.
+    // Fires the click when the button is interactable and active (its click sound first);
+    // returns whether it fired.
     bool Click();
     // The tint the renderer multiplies into the button's image.
     Color CurrentTint() const { return interactable ? normalColor : disabledColor; }

@@ -1,5 +1,7 @@
 #include "scenes/ui_builder.h"
 
+#include "platform/audio_clips.h"
+
 namespace stuntway::ui {
 
 SceneObject& MakeCanvas(const std::string& name, int sortingOrder) {
@@ -48,6 +50,7 @@ Button& MakeButton(SceneObject& parent, const std::string& name, const Place& pl
                    float fontSize) {
     SceneObject& o = MakePanel(parent, name, place, color, sprite);
     auto& b = o.AddComponent<Button>();
+    b.clickSound = clips::kButtonClick;
     if (!label.empty()) {
         auto& t = MakeText(o, "Label", Place::Fill(4), label, fontSize);
         t.bold = true;
