@@ -10,10 +10,11 @@
 
 #include "core/describe.h"
 #include "core/math.h"
+#include "platform/wheel_collider.h"
 
 namespace stuntway {
 
-class WheelCollider;
+class RigidBody;
 
 // What makes one model drive the way it does. Checked once when the controller starts.
 struct VehicleSpec {
@@ -26,7 +27,7 @@ struct VehicleSpec {
     float wheelRadius = 0.36f;       ///< m
     float suspensionDistance = 0.22f;  ///< m of travel
     float suspensionSpring = 35000;  ///< N/m
-    float suspensionDamper = 3500;   ///< N s/m
+    float suspensionDamper = 4800;   ///< N s/m
     float forwardGrip = 1.0f;        ///< stiffness factor of the forward friction curve
     float sidewaysGrip = 1.0f;       ///< stiffness factor of the sideways friction curve
     float driftRearSidewaysGrip = 0.55f;   ///< rear sideways stiffness while drifting
@@ -35,6 +36,13 @@ struct VehicleSpec {
     float wheelBase = 2.6f;          ///< m between axles
     float trackWidth = 1.6f;         ///< m between left and right wheels
     bool allWheelDrive = false;      ///< otherwise rear-wheel drive
+    float reverseTopSpeed = 40;      ///< km/h
+    float wheelMass = 20;            ///< kg each
+    float antiRoll = 8000;           ///< N/m per axle, against body roll in turns
+    float groundClearance = 0.18f;   ///< m under the body box at rest
+
+    // Fixes values out of range (one log line each) so that the car still drives.
+    void Check(const std::string& owner);
 };
 
 class VehicleController : public Component {
@@ -64,14 +72,26 @@ public:
     bool WheelGrounded(int index) const;
     int GroundedWheelCount() const;
     WheelCollider* Wheel(int index) const;
-    // The four wheels are children of the controller's object, made when it is created.
+    // The four wheels are children of the controller's object, made when it is created, with
+    // a rigid body (if the object has none) and a "Body" child carrying the collision box
+    // (with the object's tag, so that zones see the car's tag on the collider's own object).
+    // Wheel objects are named "WheelRL", "WheelFL", "WheelRR", "WheelFR".
+    static constexpr const char* kWheelNames[4] = {"WheelRL", "WheelFL", "WheelRR", "WheelFR"};
 
     void OnCreate() override;
     void OnStart() override;
     void OnPhysicsStep() override;
+    void OnLateFrame() override;
 
 private:
+    void ApplySpec();
     std::array<Handle<WheelCollider>, 4> mWheels;
+    Handle<RigidBody> mBody;
+    Handle<SceneObject> mBodyShape;
+    float mRearGrip = 1;             // rear sideways stiffness from the drift setting
+    bool mHandbrakeApplied = false;
+    bool mReversing = false;
+    float mSteerAngle = 0;           // degrees, front wheels
 };
 
 // Follows `target` from behind and above, turning with it; looks back while the target's
@@ -84,7 +104,13 @@ public:
     float distance = 7.5f;           ///< m behind
     float height = 2.6f;             ///< m above
     float stiffness = 6;             ///< 1/s, how fast it catches up
+    float lookHeight = 1.0f;         ///< m above the target's origin it looks at
+    void OnEnable() override;
     void OnLateFrame() override;
+
+private:
+    bool mPlaced = false;
+    Vec3 mLastForward = Vec3::Forward();
 };
 
 // A damped follow: glides towards a point behind the target and keeps looking at it.
@@ -96,7 +122,14 @@ public:
     float distance = 10;             ///< m
     float height = 4;                ///< m
     float damping = 2.5f;            ///< 1/s
+    float heightDamping = 2.0f;      ///< 1/s
+    void OnEnable() override;
     void OnLateFrame() override;
+
+private:
+    bool mPlaced = false;
+    float mYaw = 0;                  // degrees
+    float mHeight = 0;               // m, world
 };
 
 }  // namespace stuntway

@@ -175,6 +175,27 @@ TEST_F(PhysicsTest, RaycastReportsPointNormalDistanceAndObject) {
     ASSERT_TRUE(Physics::Raycast({0, 1, -5}, {0, 0, 1}, 10, &hit) == false);
 }
 
+// A wheel's probe: a short ray over a long road slab and over a tilted ramp, to the millimetre.
+TEST_F(PhysicsTest, ShortRaysOverLargeAndTiltedBoxesAreExact) {
+    StaticBox("Road", {0, -0.5f, 0}, {4000, 1, 4000});
+    SceneObject& ramp = StaticBox("Ramp", {0, 0, 100}, {8, 1, 20});
+    ramp.Pose().SetRotation(Quat::Euler(-20, 0, 0));
+    RaycastHit hit;
+    for (float x : {0.0f, 0.8f, -13.7f, 950.0f}) {
+        ASSERT_TRUE(Physics::Raycast({x, 0.578f, x * 0.5f}, {0, -1, 0}, 0.58f, &hit)) << x;
+        EXPECT_NEAR(hit.distance, 0.578f, 1e-3f) << x;
+        EXPECT_NEAR(hit.normalWorld.y, 1, 1e-4f) << x;
+    }
+    EXPECT_FALSE(Physics::Raycast({0, 0.59f, 0}, {0, -1, 0}, 0.58f));
+    // On the ramp's top face, 5 m up its length: the normal leans back by its angle.
+    const float t = std::tan(20 * kDeg2Rad);
+    const float topY = 0.5f / std::cos(20 * kDeg2Rad) + 5 * t;
+    ASSERT_TRUE(Physics::Raycast({0, topY + 0.4f, 105}, {0, -1, 0}, 0.5f, &hit));
+    EXPECT_NEAR(hit.distance, 0.4f, 2e-3f);
+    EXPECT_EQ(hit.object->Name(), "Ramp");
+    EXPECT_NEAR(hit.normalWorld.z, -std::sin(20 * kDeg2Rad), 1e-3f);
+}
+
 TEST_F(PhysicsTest, RaycastFindsChildCollidersOfBodiesAndCanIgnoreABody) {
     StaticBox("Ground", {0, -0.5f, 0}, {20, 1, 20});
     SceneObject& car = engine.CreateObject("Car");

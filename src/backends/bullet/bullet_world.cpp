@@ -109,26 +109,105 @@ struct Notice {
     float relativeSpeed = 0;
 };
 
-// Nearest ray hit, skipping one body's objects and shapes that contain the origin.
+// One shape's own ray test, for shapes other than boxes; a ray that starts inside a convex shape
+// reports it at distance 0, which is not a hit.
+struct ShapeRayCallback : btCollisionWorld::ClosestRayResultCallback {
+    ShapeRayCallback(const btVector3& from, const btVector3& to)
+        : ClosestRayResultCallback(from, to) {}
+    int triangleIndex = -1;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        if (r.m_hitFraction <= 1e-6f && !r.m_collisionObject->getCollisionShape()->isConcave())
+            return m_closestHitFraction;
+        triangleIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+    }
+};
+
+// Nearest ray hit, skipping one body's objects and shapes that contain the origin. The broad
+// phase only proposes objects; the narrow phase is ours, because the generic convex cast loses
+// centimetres on large boxes (a wheel's short ray over a long road slab).
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     RayCallback(const btVector3& from, const btVector3& to)
         : ClosestRayResultCallback(from, to) {}
     const btCollisionObject* ignored = nullptr;
+    int childIndex = -1;
+
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (ignored && (o == ignored || (o->getUserIndex() == kOwnerCollider &&
                                          o->getUserIndex2() == ignored->getUserIndex2())))
             return false;
-        return ClosestRayResultCallback::needsCollision(proxy);
+        if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
+        const_cast<RayCallback*>(this)->TestShape(o, o->getCollisionShape(), o->getWorldTransform(),
+                                                  -1);
+        return false;   // tested above
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-        // A ray that starts inside a convex shape reports it at distance 0: not a hit.
-        if (r.m_hitFraction <= 1e-6f && !r.m_collisionObject->getCollisionShape()->isConcave())
-            return m_closestHitFraction;
-        childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+
+    void Record(const btCollisionObject* o, btScalar fraction, const btVector3& normal, int child) {
+        m_closestHitFraction = fraction;
+        m_collisionObject = o;
+        m_hitNormalWorld = normal;
+        m_hitPointWorld.setInterpolate3(m_rayFromWorld, m_rayToWorld, fraction);
+        childIndex = child;
     }
-    int childIndex = -1;
+
+    void TestShape(const btCollisionObject* o, const btCollisionShape* shape,
+                   const btTransform& frame, int child) {
+        if (shape->isCompound()) {
+            auto* compound = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < compound->getNumChildShapes(); ++i)
+                TestShape(o, compound->getChildShape(i), frame * compound->getChildTransform(i), i);
+            return;
+        }
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            TestBox(o, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), frame,
+                    child);
+            return;
+        }
+        ShapeRayCallback sub(m_rayFromWorld, m_rayToWorld);
+        sub.m_closestHitFraction = m_closestHitFraction;
+        sub.m_flags = m_flags;
+        btTransform from(btMatrix3x3::getIdentity(), m_rayFromWorld);
+        btTransform to(btMatrix3x3::getIdentity(), m_rayToWorld);
+        btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(o), shape, frame,
+                                        sub);
+        if (sub.hasHit() && sub.m_closestHitFraction < m_closestHitFraction)
+            Record(o, sub.m_closestHitFraction, sub.m_hitNormalWorld,
+                   child >= 0 ? child : sub.triangleIndex);
+    }
+
+    // Slabs in the box's frame.
+    void TestBox(const btCollisionObject* o, const btVector3& half, const btTransform& frame,
+                 int child) {
+        const btVector3 a = frame.invXform(m_rayFromWorld);
+        const btVector3 d = frame.invXform(m_rayToWorld) - a;
+        btScalar enter = -1e30f, leave = 1e30f;
+        int axis = -1;
+        btScalar sign = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (btFabs(d[i]) < 1e-12f) {
+                if (a[i] < -half[i] || a[i] > half[i]) return;
+                continue;
+            }
+            btScalar t0 = (-half[i] - a[i]) / d[i], t1 = (half[i] - a[i]) / d[i];
+            btScalar s = -1;
+            if (t0 > t1) {
+                std::swap(t0, t1);
+                s = 1;
+            }
+            if (t0 > enter) {
+                enter = t0;
+                axis = i;
+                sign = s;
+            }
+            leave = std::min(leave, t1);
+        }
+        if (axis < 0 || enter > leave || enter <= 0 || enter > 1) return;   // inside: no hit
+        if (enter >= m_closestHitFraction) return;
+        btVector3 n(0, 0, 0);
+        n[axis] = sign;
+        Record(o, enter, frame.getBasis() * n, child);
+    }
 };
 
 }  // namespace

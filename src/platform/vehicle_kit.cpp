@@ -1,0 +1,331 @@
+#include "platform/vehicle_kit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/log.h"
+#include "core/scene_object.h"
+#include "core/time.h"
+#include "platform/physics3d.h"
+
+namespace stuntway {
+namespace {
+constexpr int kRearLeft = 0, kFrontLeft = 1, kRearRight = 2, kFrontRight = 3;
+constexpr float kSteerRate = 140;         // degrees per second the front wheels turn
+constexpr float kAirDrag = 0.42f;         // N per (m/s)^2: half rho Cd A of a small car
+constexpr float kHoldSpeed = 2.5f;        // km/h under which a car without input is held
+constexpr float kHandbrakeGrip = 0.6f;    // rear sideways stiffness factor under the handbrake
+
+bool IsFront(int i) { return i == kFrontLeft || i == kFrontRight; }
+bool IsRear(int i) { return i == kRearLeft || i == kRearRight; }
+
+// Full torque up to 60 % of the top speed, then falling to nothing at the top speed.
+float TorqueFactor(float speedKmh, float topSpeed) {
+    float knee = 0.6f * topSpeed;
+    if (speedKmh <= knee) return 1;
+    return Clamp01((topSpeed - speedKmh) / (topSpeed - knee));
+}
+}  // namespace
+
+// ---- VehicleSpec ------------------------------------------------------------------------------
+
+void VehicleSpec::Check(const std::string& owner) {
+    auto atLeast = [&](float& v, float lo, const char* name) {
+        if (!(v >= lo)) {
+            Log::Error("VehicleSpec of " + owner + ": " + name + " " + std::to_string(v) +
+                       " is out of range, using " + std::to_string(lo));
+            v = lo;
+        }
+    };
+    atLeast(mass, 50, "mass");
+    atLeast(engineTorque, 0, "engineTorque");
+    atLeast(brakeTorque, 0, "brakeTorque");
+    atLeast(topSpeed, 10, "topSpeed");
+    atLeast(maxSteerAngle, 0, "maxSteerAngle");
+    atLeast(highSpeedSteerAngle, 0, "highSpeedSteerAngle");
+    atLeast(wheelRadius, 0.1f, "wheelRadius");
+    atLeast(suspensionDistance, 0.02f, "suspensionDistance");
+    atLeast(suspensionSpring, 0, "suspensionSpring");
+    atLeast(suspensionDamper, 0, "suspensionDamper");
+    atLeast(forwardGrip, 0, "forwardGrip");
+    atLeast(sidewaysGrip, 0, "sidewaysGrip");
+    atLeast(driftRearSidewaysGrip, 0, "driftRearSidewaysGrip");
+    atLeast(bodySize.x, 0.2f, "bodySize.x");
+    atLeast(bodySize.y, 0.2f, "bodySize.y");
+    atLeast(bodySize.z, 0.2f, "bodySize.z");
+    atLeast(wheelBase, 0.5f, "wheelBase");
+    atLeast(trackWidth, 0.5f, "trackWidth");
+    atLeast(reverseTopSpeed, 1, "reverseTopSpeed");
+    atLeast(wheelMass, 1, "wheelMass");
+    atLeast(antiRoll, 0, "antiRoll");
+    atLeast(groundClearance, 0, "groundClearance");
+    if (maxSteerAngle > 60) maxSteerAngle = 60;
+}
+
+// ---- VehicleController ------------------------------------------------------------------------
+
+void VehicleController::Describe(Describer<VehicleController>& d) {
+    d.Field("throttleInput", &VehicleController::throttleInput)
+        .Field("brakeInput", &VehicleController::brakeInput)
+        .Field("steerInput", &VehicleController::steerInput)
+        .Field("handbrakeInput", &VehicleController::handbrakeInput)
+        .Field("canControl", &VehicleController::canControl)
+        .Field("speed", &VehicleController::speed)
+        .Field("cameraReverse", &VehicleController::cameraReverse)
+        .Field("drifting", &VehicleController::drifting)
+        .Handler("RecalculateDrift", &VehicleController::RecalculateDrift)
+        .Handler("WheelGrounded", &VehicleController::WheelGrounded)
+        .Handler("GroundedWheelCount", &VehicleController::GroundedWheelCount);
+}
+
+void VehicleController::OnCreate() {
+    SceneObject& self = Object();
+    spec.Check(self.Name());
+    auto* body = self.GetComponent<RigidBody>();
+    if (!body) body = &self.AddComponent<RigidBody>();
+    mBody = Handle<RigidBody>(body);
+
+    // A collision box of the car's own unless the model brings its colliders.
+    std::vector<Collider*> own;
+    self.GetComponentsInChildren(own, true);
+    if (own.empty()) {
+        SceneObject& shell = self.AddChild("Body");
+        shell.SetTag(self.Tag());
+        shell.AddComponent<BoxCollider>().size = spec.bodySize;
+        mBodyShape = Handle<SceneObject>(&shell);
+    }
+
+    const float rest = -spec.bodySize.y * 0.5f - spec.groundClearance + spec.wheelRadius;
+    for (int i = 0; i < 4; ++i) {
+        SceneObject* existing = self.FindChild(kWheelNames[i]);
+        SceneObject& w = existing ? *existing : self.AddChild(kWheelNames[i]);
+        float x = (i == kRearLeft || i == kFrontLeft ? -0.5f : 0.5f) * spec.trackWidth;
+        float z = (IsFront(i) ? 0.5f : -0.5f) * spec.wheelBase;
+        w.Pose().SetLocalPosition({x, 0, z});
+        auto* wheel = w.GetComponent<WheelCollider>();
+        if (!wheel) wheel = &w.AddComponent<WheelCollider>();
+        mWheels[i] = Handle<WheelCollider>(wheel);
+        wheel->radius = spec.wheelRadius;
+        wheel->suspensionDistance = spec.suspensionDistance;
+        wheel->suspensionSpring = {spec.suspensionSpring, spec.suspensionDamper, 0.5f};
+        // The top of the travel sits so that the wheel rests at mid travel.
+        wheel->center = {0, rest + spec.suspensionDistance * 0.5f, 0};
+        wheel->mass = spec.wheelMass;
+        wheel->forceAppPointDistance = spec.wheelRadius;
+        wheel->forwardFriction = {0.4f, 1.0f, 0.8f, 0.75f, spec.forwardGrip};
+        wheel->sidewaysFriction = {0.2f, 1.0f, 0.5f, 0.75f, spec.sidewaysGrip};
+    }
+    ApplySpec();
+}
+
+void VehicleController::ApplySpec() {
+    if (RigidBody* body = mBody.TryGet()) {
+        body->mass = spec.mass;
+        body->SetCenterOfMassLocal(spec.centerOfMassLocal);
+        body->interpolate = true;
+    }
+    mRearGrip = drifting ? spec.driftRearSidewaysGrip : spec.sidewaysGrip;
+    mHandbrakeApplied = false;
+}
+
+void VehicleController::OnStart() {
+    // The tag may have been set after creation: the collision box carries the car's tag.
+    if (mBodyShape) mBodyShape->SetTag(Object().Tag());
+}
+
+void VehicleController::RecalculateDrift() {
+    mRearGrip = drifting ? spec.driftRearSidewaysGrip : spec.sidewaysGrip;
+    float handbrake = mHandbrakeApplied ? kHandbrakeGrip : 1.0f;
+    for (int i : {kRearLeft, kRearRight})
+        if (WheelCollider* w = mWheels[i].TryGet()) w->sidewaysFriction.stiffness = mRearGrip * handbrake;
+}
+
+bool VehicleController::WheelGrounded(int index) const {
+    if (index < 0 || index >= 4) return false;
+    WheelCollider* w = mWheels[index].TryGet();
+    return w && w->IsActiveAndEnabled() && w->IsGrounded();
+}
+
+int VehicleController::GroundedWheelCount() const {
+    int n = 0;
+    for (int i = 0; i < 4; ++i) n += WheelGrounded(i);
+    return n;
+}
+
+WheelCollider* VehicleController::Wheel(int index) const {
+    if (index < 0 || index >= 4) return nullptr;
+    return mWheels[index].TryGet();
+}
+
+void VehicleController::OnPhysicsStep() {
+    RigidBody* body = mBody.TryGet();
+    if (!body || !body->InWorld()) return;
+    const float dt = Time::FixedDeltaTime();
+    const Quat rotation = body->Rotation();
+    const Vec3 forward = rotation * Vec3::Forward();
+    const Vec3 velocity = body->Velocity();
+    speed = Dot(velocity, forward) * 3.6f;
+
+    float throttle = canControl ? Clamp01(throttleInput) : 0;
+    float brake = canControl ? Clamp01(brakeInput) : 0;
+    float steer = canControl ? Clamp(steerInput, -1, 1) : 0;
+    bool handbrake = canControl && handbrakeInput;
+
+    // Brake pedal: brakes while rolling forward, reverses from a standstill or backwards.
+    if (brake > 0 && speed < 1.0f) mReversing = true;
+    if (brake <= 0 || throttle > 0) mReversing = mReversing && speed < -1.0f && throttle <= 0;
+    float motor = 0, service = 0;
+    const float drive = spec.engineTorque * TorqueFactor(std::fabs(speed), spec.topSpeed);
+    if (mReversing && brake > 0) {
+        if (speed > -spec.reverseTopSpeed) motor = -0.6f * drive * brake;
+    } else if (brake > 0) {
+        service = brake;
+    }
+    if (throttle > 0) {
+        if (speed < -1.0f)
+            service = std::max(service, throttle);   // rolling back: the pedal brakes first
+        else
+            motor = drive * throttle;
+    }
+    const bool idle = throttle <= 0 && brake <= 0;
+    const bool hold = idle && std::fabs(speed) < kHoldSpeed;
+
+    // Steering narrows with speed; the wheels turn at a finite rate.
+    float limit = Lerp(spec.maxSteerAngle, spec.highSpeedSteerAngle,
+                       Clamp01(std::fabs(speed) / spec.topSpeed));
+    mSteerAngle = MoveTowards(mSteerAngle, steer * limit, kSteerRate * dt);
+
+    if (handbrake != mHandbrakeApplied) {
+        mHandbrakeApplied = handbrake;
+        float factor = handbrake ? kHandbrakeGrip : 1.0f;
+        for (int i : {kRearLeft, kRearRight})
+            if (WheelCollider* w = mWheels[i].TryGet()) w->sidewaysFriction.stiffness = mRearGrip * factor;
+    }
+
+    const int driven = spec.allWheelDrive ? 4 : 2;
+    for (int i = 0; i < 4; ++i) {
+        WheelCollider* w = mWheels[i].TryGet();
+        if (!w) continue;
+        bool isDriven = spec.allWheelDrive || IsRear(i);
+        if (IsFront(i)) w->steerAngle = mSteerAngle;
+        // Neither the engine nor the service brake asks more than the tyre can hold (ideal
+        // traction control and anti-lock): past the curve's peak the wheel would spin or lock.
+        WheelHit hit;
+        const bool onGround = w->GetGroundHit(hit);
+        const float grip = onGround ? w->forwardFriction.extremumValue *
+                                          w->forwardFriction.stiffness * hit.force * w->radius
+                                    : 0;
+        float wheelMotor = isDriven ? motor / driven : 0;
+        if (onGround) wheelMotor = Clamp(wheelMotor, -grip * 0.95f, grip * 0.95f);
+        w->motorTorque = wheelMotor;
+        float torque = onGround ? std::min(spec.brakeTorque * service, grip * 0.9f)
+                                : spec.brakeTorque * service;
+        if (hold) torque = spec.brakeTorque;
+        if (idle && !hold && isDriven) torque = std::max(torque, 0.015f * spec.engineTorque);
+        if (handbrake && IsRear(i)) torque = std::max(torque, spec.brakeTorque * 2);
+        w->brakeTorque = torque;
+    }
+
+    // Anti-roll bars: the more compressed side of an axle is pushed up, the other pulled down.
+    for (auto [left, right] : {std::pair{kFrontLeft, kFrontRight}, std::pair{kRearLeft, kRearRight}}) {
+        WheelCollider* l = mWheels[left].TryGet();
+        WheelCollider* r = mWheels[right].TryGet();
+        if (!l || !r) continue;
+        float force = (l->Compression() - r->Compression()) * spec.antiRoll;
+        if (force == 0) continue;
+        Vec3 up = rotation * Vec3::Up();
+        Vec3 lp, rp;
+        Quat q;
+        l->GetWorldPose(lp, q);
+        r->GetWorldPose(rp, q);
+        if (l->IsGrounded()) body->AddForceAtPosition(up * force, lp);
+        if (r->IsGrounded()) body->AddForceAtPosition(up * -force, rp);
+    }
+
+    // Air drag, so that the top speed is reached softly.
+    float v = velocity.Length();
+    if (v > 0.1f) body->AddForce(velocity * (-kAirDrag * v));
+}
+
+void VehicleController::OnLateFrame() {
+    // A model's visible wheel is the first child of its wheel object.
+    for (auto& h : mWheels) {
+        WheelCollider* w = h.TryGet();
+        if (!w || w->Object().ChildCount() == 0) continue;
+        Vec3 p;
+        Quat q;
+        w->GetWorldPose(p, q);
+        w->Object().Child(0).Pose().SetPositionAndRotation(p, q);
+    }
+}
+
+// ---- cameras ----------------------------------------------------------------------------------
+
+void ChaseCamera::Describe(Describer<ChaseCamera>& d) {
+    d.Field("target", &ChaseCamera::target)
+        .Field("distance", &ChaseCamera::distance)
+        .Field("height", &ChaseCamera::height)
+        .Field("stiffness", &ChaseCamera::stiffness)
+        .Field("lookHeight", &ChaseCamera::lookHeight);
+}
+
+void ChaseCamera::OnEnable() { mPlaced = false; }
+
+void ChaseCamera::OnLateFrame() {
+    if (!target) return;
+    const Transform& t = target->Pose();
+    Vec3 forward = t.Forward();
+    forward.y = 0;
+    if (forward.LengthSquared() < 1e-4f) forward = mLastForward;
+    forward = forward.Normalized();
+    mLastForward = forward;
+    auto* car = target->GetComponent<VehicleController>();
+    if (car && car->cameraReverse) forward = forward * -1.0f;
+    Vec3 focus = t.Position() + Vec3::Up() * lookHeight;
+    Vec3 desired = t.Position() - forward * distance + Vec3::Up() * height;
+    Transform& self = Pose();
+    if (!mPlaced) {
+        self.SetPosition(desired);
+        mPlaced = true;
+    } else {
+        float follow = 1 - std::exp(-stiffness * Time::DeltaTime());
+        self.SetPosition(Lerp(self.Position(), desired, follow));
+    }
+    self.LookAt(focus);
+}
+
+void SmoothFollowCamera::Describe(Describer<SmoothFollowCamera>& d) {
+    d.Field("target", &SmoothFollowCamera::target)
+        .Field("distance", &SmoothFollowCamera::distance)
+        .Field("height", &SmoothFollowCamera::height)
+        .Field("damping", &SmoothFollowCamera::damping)
+        .Field("heightDamping", &SmoothFollowCamera::heightDamping);
+}
+
+void SmoothFollowCamera::OnEnable() { mPlaced = false; }
+
+void SmoothFollowCamera::OnLateFrame() {
+    if (!target) return;
+    const Transform& t = target->Pose();
+    Vec3 forward = t.Forward();
+    float wantedYaw = std::atan2(forward.x, forward.z) * kRad2Deg;
+    float wantedHeight = t.Position().y + height;
+    if (!mPlaced) {
+        mYaw = wantedYaw;
+        mHeight = wantedHeight;
+        mPlaced = true;
+    } else {
+        float dt = Time::DeltaTime();
+        float delta = std::remainder(wantedYaw - mYaw, 360.0f);
+        mYaw += delta * Clamp01(damping * dt);
+        mHeight = Lerp(mHeight, wantedHeight, Clamp01(heightDamping * dt));
+    }
+    Vec3 behind = Quat::AngleAxis(mYaw, Vec3::Up()) * Vec3::Forward();
+    Vec3 p = t.Position() - behind * distance;
+    p.y = mHeight;
+    Transform& self = Pose();
+    self.SetPosition(p);
+    self.LookAt(t.Position());
+}
+
+}  // namespace stuntway

@@ -1,0 +1,109 @@
+// Wheel collider: one wheel of a rigid body, on a ray cast from its mount point down the
+// suspension. Our own model, after the usual vehicle-dynamics treatment:
+//   - suspension: a spring-damper along the wheel object's -y, carrying its share of the body's
+//     weight at rest (so the wheel sits at the target position whatever the spring rate), with
+//     a stiff bump stop past full compression (see Gillespie, "Fundamentals of Vehicle
+//     Dynamics", ch. 6);
+//   - tyre: longitudinal force from the slip ratio and lateral force from the slip angle
+//     (tan, with a low-speed floor), each through a friction curve (zero, extremum, asymptote,
+//     as in Pacejka's "Tire and Vehicle Dynamics" simplified to two smooth segments) times the
+//     normal load and a stiffness factor, combined in a friction ellipse;
+//   - spin: the wheel integrates motor torque, brake torque and the tyre's reaction in substeps,
+//     and no tyre force ever exceeds the one that would stop the slip within the substep, so
+//     the model stays stable at 50 Hz and a braked wheel holds a car still on a slope.
+// The wheel acts on the nearest RigidBody above it in OnPhysicsStep. Units: m, kg, N, N m, s.
+#pragma once
+
+#include "core/describe.h"
+#include "core/math.h"
+
+namespace stuntway {
+
+class RigidBody;
+
+// The suspension spring record.
+struct SuspensionSpring {
+    float spring = 35000;            ///< N/m
+    float damper = 4500;             ///< N s/m
+    float targetPosition = 0.5f;     ///< rest point along the travel: 0 extended .. 1 compressed
+};
+
+// A friction curve: grows from 0 to the extremum, eases to the asymptote, then stays there.
+// Slips are ratios (forward: slip ratio, sideways: tangent of the slip angle); values are
+// friction coefficients, multiplied by `stiffness` and the normal load.
+struct FrictionCurve {
+    float extremumSlip = 0.4f;
+    float extremumValue = 1;
+    float asymptoteSlip = 0.8f;
+    float asymptoteValue = 0.5f;
+    float stiffness = 1;
+
+    // The coefficient at |slip| (stiffness included).
+    float Evaluate(float slip) const;
+};
+
+// Everything that shapes one wheel; checked once when the wheel starts.
+struct WheelSettings {
+    float radius = 0.36f;            ///< m
+    float suspensionDistance = 0.22f;   ///< m of travel below the centre
+    Vec3 center;                     ///< top of the travel, wheel object's frame, m
+    float mass = 20;                 ///< kg (inertia of a disc: m r^2 / 2)
+    // Height above the contact point where the tyre forces act, m; the radius puts them at
+    // the hub, which keeps a car from rolling over in hard turns.
+    float forceAppPointDistance = 0;
+    float rollingResistance = 0.015f;   ///< coefficient of the normal load
+    SuspensionSpring suspensionSpring;
+    FrictionCurve forwardFriction{0.4f, 1, 0.8f, 0.5f, 1};
+    FrictionCurve sidewaysFriction{0.2f, 1, 0.5f, 0.75f, 1};
+};
+
+// What the wheel stands on this step. Transient.
+struct WheelHit {
+    Vec3 pointWorld;
+    Vec3 normalWorld;
+    Vec3 forwardDir;                 ///< rolling direction on the ground
+    Vec3 sidewaysDir;
+    float force = 0;                 ///< N, suspension force (the normal load)
+    float forwardSlip = 0;           ///< slip ratio, negative while braking
+    float sidewaysSlip = 0;          ///< tan of the slip angle, signed
+    Handle<SceneObject> object;      ///< the ground's object
+};
+
+class WheelCollider : public Component, public WheelSettings {
+    SW_COMPONENT(WheelCollider)
+public:
+    static void Describe(Describer<WheelCollider>& d);
+
+    // Inputs, read every physics step.
+    float motorTorque = 0;           ///< N m, positive drives forward
+    float brakeTorque = 0;           ///< N m, >= 0
+    float steerAngle = 0;            ///< degrees about the wheel object's +y, positive right
+
+    float Rpm() const { return mRpm; }   ///< signed; negative rolling backwards
+    bool IsGrounded() const { return mGrounded; }
+    // False when airborne.
+    bool GetGroundHit(WheelHit& hit) const;
+    // The wheel's centre and rotation (steer and spin) in the world, for its visual.
+    void GetWorldPose(Vec3& positionWorld, Quat& rotationWorld) const;
+    // Current compression of the suspension, m (0 when airborne).
+    float Compression() const { return mCompression; }
+    RigidBody* AttachedRigidBody() const;
+
+    void OnStart() override;
+    void OnDisable() override;
+    void OnPhysicsStep() override;
+
+private:
+    void Validate();
+    void SpinFreely(float dt);
+
+    Handle<RigidBody> mBody;
+    float mOmega = 0;                // rad/s
+    float mRpm = 0;
+    float mSpinDegrees = 0;
+    float mCompression = 0;
+    bool mGrounded = false;
+    WheelHit mHit;
+};
+
+}  // namespace stuntway

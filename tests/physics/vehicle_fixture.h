@@ -1,0 +1,49 @@
+// A flat road, a car of the kit on it, and helpers that drive it step by step.
+#pragma once
+
+#include <cmath>
+#include <cstdio>
+
+#include "physics_fixture.h"
+#include "platform/vehicle_kit.h"
+#include "platform/wheel_collider.h"
+
+namespace stuntway::testing {
+
+class VehicleTest : public PhysicsTest {
+protected:
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        StaticBox("Road", {0, -0.5f, 0}, {4000, 1, 4000});
+    }
+
+    // A car made from `spec`, standing at `position` facing +z (turned by `yaw` degrees).
+    VehicleController& MakeCar(const VehicleSpec& spec = {}, Vec3 position = {0, 0.9f, 0},
+                               float yaw = 0) {
+        SceneObject& o = engine.CreateObject("Car");
+        o.SetTag("Player");
+        o.SetActive(false);   // configured first, created on activation like a scene's model
+        o.Pose().SetPositionAndRotation(position, Quat::Euler(0, yaw, 0));
+        auto& car = o.AddComponent<VehicleController>();
+        car.spec = spec;
+        o.SetActive(true);
+        return car;
+    }
+    RigidBody& Body(VehicleController& car) { return *car.Object().GetComponent<RigidBody>(); }
+    // One physics step per frame.
+    void Step(int steps = 1) {
+        for (int i = 0; i < steps; ++i) engine.RunFrame(Time::FixedDeltaTime());
+    }
+    // Lets the car settle on its springs.
+    void Settle(VehicleController& car, float seconds = 1.5f) {
+        car.throttleInput = car.brakeInput = car.steerInput = 0;
+        Step(static_cast<int>(seconds / Time::FixedDeltaTime()));
+    }
+    // How far the car's up axis leans from the world's, degrees.
+    float Tilt(VehicleController& car) {
+        Vec3 up = Body(car).Rotation() * Vec3::Up();
+        return std::acos(Clamp(up.y, -1, 1)) * kRad2Deg;
+    }
+};
+
+}  // namespace stuntway::testing

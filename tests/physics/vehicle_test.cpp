@@ -1,0 +1,249 @@
+// The car-physics kit on our wheel colliders: figures a driver feels, measured at 50 Hz.
+#include <cmath>
+#include <cstdio>
+
+#include "vehicle_fixture.h"
+
+namespace stuntway::testing {
+namespace {
+
+TEST_F(VehicleTest, CarRestsOnItsSpringsAtMidTravel) {
+    VehicleController& car = MakeCar();
+    Settle(car, 3);
+    EXPECT_EQ(car.GroundedWheelCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(car.WheelGrounded(i));
+        EXPECT_NEAR(car.Wheel(i)->Compression(), car.spec.suspensionDistance * 0.5f, 0.02f) << i;
+    }
+    EXPECT_LT(Body(car).Velocity().Length(), 0.02f);
+    EXPECT_LT(Tilt(car), 1.0f);
+    EXPECT_EQ(car.Wheel(0)->Object().Name(), "WheelRL");
+    EXPECT_EQ(car.Wheel(3)->Object().Name(), "WheelFR");
+    EXPECT_LT(car.Wheel(1)->Object().Pose().LocalPosition().x, 0);   // front left on the left
+    EXPECT_GT(car.Wheel(1)->Object().Pose().LocalPosition().z, 0);
+}
+
+TEST_F(VehicleTest, DrivesHundredMetresStraightAndStopsWithinSixtyMetres) {
+    VehicleController& car = MakeCar();
+    Settle(car);
+    RigidBody& body = Body(car);
+    const Vec3 start = body.Position();
+    car.throttleInput = 1;
+    int steps = 0;
+    float timeTo100 = -1;
+    while (body.Position().z - start.z < 100 && steps < 2000) {
+        Step();
+        ++steps;
+        if (timeTo100 < 0 && car.speed >= 100) timeTo100 = steps * Time::FixedDeltaTime();
+    }
+    float speedAt100m = car.speed;
+    EXPECT_LT(std::fabs(body.Position().x - start.x), 0.5f);
+    EXPECT_LT(Tilt(car), 3.0f);
+    // Keep going to 100 km/h if the 100 m came first, then brake.
+    while (car.speed < 100 && steps < 3000) {
+        Step();
+        ++steps;
+    }
+    if (timeTo100 < 0) timeTo100 = steps * Time::FixedDeltaTime();
+    car.throttleInput = 0;
+    car.brakeInput = 1;
+    const float brakeFrom = body.Position().z;
+    const float brakeSpeed = car.speed;
+    int brakeSteps = 0;
+    while (car.speed > 0.5f && brakeSteps < 1000) {
+        Step();
+        ++brakeSteps;
+    }
+    const float brakeDistance = body.Position().z - brakeFrom;
+    std::printf("[figures] 0-100 km/h %.2f s, %.1f km/h at 100 m, 100-0 from %.1f km/h in %.1f m "
+                "(%.2f s)\n",
+                timeTo100, speedAt100m, brakeSpeed, brakeDistance,
+                brakeSteps * Time::FixedDeltaTime());
+    EXPECT_GE(timeTo100, 5.0f);
+    EXPECT_LE(timeTo100, 10.0f);
+    EXPECT_LT(brakeDistance, 60.0f);
+    EXPECT_GT(brakeDistance, 25.0f);   // no stronger than the tyres allow
+    EXPECT_LT(std::fabs(body.Position().x - start.x), 1.0f);
+    // Held on the brake pedal at a standstill the car reverses.
+    Step(100);
+    EXPECT_LT(car.speed, -5.0f);
+}
+
+TEST_F(VehicleTest, WheelsSpinBackwardsWhenRollingBackwards) {
+    VehicleController& car = MakeCar();
+    Settle(car);
+    car.brakeInput = 1;   // from a standstill the brake pedal reverses
+    Step(75);
+    EXPECT_LT(car.speed, -3.0f);
+    for (int i = 0; i < 4; ++i) EXPECT_LT(car.Wheel(i)->Rpm(), -20.0f) << i;
+    car.brakeInput = 0;
+    car.throttleInput = 1;   // forward pedal while rolling back brakes first, then drives
+    Step(150);
+    EXPECT_GT(car.speed, 5.0f);
+    for (int i = 0; i < 4; ++i) EXPECT_GT(car.Wheel(i)->Rpm(), 20.0f) << i;
+}
+
+// Drives a circle at a steady throttle.
+struct TurnResult {
+    float sideSpeed = 0;     // m/s, mean over the last second
+    float yawRate = 0;       // degrees per second
+    float tyreSlip = 0;      // mean |tan slip angle| of the tyres over the last second
+    float maxTilt = 0;
+    int grounded = 0;
+};
+
+TEST_F(VehicleTest, TurnsWithoutRollingAndSlidesOnLowSidewaysStiffness) {
+    auto turn = [&](float steer, float rearStiffness, float frontStiffness) {
+        VehicleController& car = MakeCar();
+        Settle(car);
+        car.throttleInput = 1;
+        for (int s = 0; s < 1000 && car.speed < 70; ++s) Step();
+        EXPECT_GE(car.speed, 70);
+        for (int i = 0; i < 4; ++i)
+            car.Wheel(i)->sidewaysFriction.stiffness = (i == 1 || i == 3) ? frontStiffness
+                                                                            : rearStiffness;
+        car.throttleInput = 0.5f;
+        car.steerInput = steer;
+        TurnResult r;
+        for (int s = 0; s < 200; ++s) {
+            Step();
+            r.maxTilt = std::max(r.maxTilt, Tilt(car));
+            if (s >= 150) {
+                RigidBody& body = Body(car);
+                Vec3 local = body.Rotation().Conjugate() * body.Velocity();
+                r.sideSpeed += std::fabs(local.x) / 50;
+                r.yawRate += std::fabs(body.AngularVelocity().y) * kRad2Deg / 50;
+                for (int i = 0; i < 4; ++i) {
+                    WheelHit hit;
+                    if (car.Wheel(i)->GetGroundHit(hit)) r.tyreSlip += std::fabs(hit.sidewaysSlip) / 200;
+                }
+            }
+        }
+        r.grounded = car.GroundedWheelCount();
+        engine.Destroy(car.Object());
+        Step();
+        return r;
+    };
+    TurnResult grip = turn(0.15f, 1, 1);
+    TurnResult slide = turn(0.15f, 0.2f, 0.2f);
+    TurnResult lock = turn(1, 1, 1);
+    std::printf("[figures] turning at 70 km/h: tyre slip %.2f, side speed %.2f m/s, yaw %.1f deg/s; "
+                "at stiffness 0.2: tyre slip %.2f, side speed %.2f m/s, yaw %.1f deg/s; full lock: "
+                "yaw %.1f deg/s, tilt %.1f deg\n",
+                grip.tyreSlip, grip.sideSpeed, grip.yawRate, slide.tyreSlip, slide.sideSpeed,
+                slide.yawRate, lock.yawRate, lock.maxTilt);
+    EXPECT_LT(lock.maxTilt, 12.0f);
+    EXPECT_GE(lock.grounded, 3);
+    EXPECT_GT(lock.yawRate, 15.0f);
+    EXPECT_GT(grip.yawRate, 5.0f);
+    // The tyres slide far more and the car runs wide.
+    EXPECT_GT(slide.tyreSlip, grip.tyreSlip * 2);
+    EXPECT_LT(slide.yawRate, grip.yawRate * 0.6f);
+}
+
+TEST_F(VehicleTest, RestsStillOnASlope) {
+    // A 12 degree slope rising towards +z.
+    SceneObject& slope = StaticBox("Slope", {0, 3, 40}, {20, 1, 60});
+    slope.Pose().SetRotation(Quat::Euler(-12, 0, 0));
+    VehicleController& car = MakeCar({}, {0, 4.5f, 38});
+    Settle(car, 3);
+    RigidBody& body = Body(car);
+    Vec3 before = body.Position();
+    EXPECT_EQ(car.GroundedWheelCount(), 4);
+    Step(250);
+    float moved = Distance(body.Position(), before);
+    std::printf("[figures] on a 12 deg slope without input: moved %.4f m in 5 s\n", moved);
+    EXPECT_LT(moved, 0.02f);
+}
+
+TEST_F(VehicleTest, LandsAJumpWithoutBouncingAway) {
+    // A ramp up to 2.5 m, then a drop to the flat road.
+    SceneObject& ramp = StaticBox("Ramp", {0, 0.8f, 40}, {8, 1, 14});
+    ramp.Pose().SetRotation(Quat::Euler(-12, 0, 0));
+    VehicleController& car = MakeCar({}, {0, 0.9f, -100});
+    Settle(car);
+    car.throttleInput = 1;
+    for (int s = 0; s < 1000 && car.speed < 80; ++s) Step();
+    ASSERT_GE(car.speed, 80);
+    bool airborne = false, landed = false;
+    int landingStep = 0;
+    float maxTilt = 0, maxRebound = 0;
+    for (int s = 0; s < 600 && !(landed && s > landingStep + 150); ++s) {
+        Step();
+        if (car.GroundedWheelCount() == 0 && Body(car).Position().z > 45) airborne = true;
+        if (airborne && !landed && car.GroundedWheelCount() >= 2) {
+            landed = true;
+            landingStep = s;
+        }
+        if (landed && s > landingStep + 5) {
+            maxTilt = std::max(maxTilt, Tilt(car));
+            maxRebound = std::max(maxRebound, Body(car).Velocity().y);
+        }
+        if (airborne) car.throttleInput = 0.3f;
+    }
+    std::printf("[figures] jump at 80 km/h: landed after %s, rebound %.2f m/s, tilt %.1f deg\n",
+                airborne ? "a flight" : "no flight", maxRebound, maxTilt);
+    EXPECT_TRUE(airborne);
+    ASSERT_TRUE(landed);
+    EXPECT_LT(maxRebound, 1.0f);
+    EXPECT_LT(maxTilt, 10.0f);
+    EXPECT_EQ(car.GroundedWheelCount(), 4);
+}
+
+TEST_F(VehicleTest, DriftRecalculationLowersRearGripAndRestoresIt) {
+    VehicleController& car = MakeCar();
+    car.drifting = true;
+    EXPECT_FLOAT_EQ(car.Wheel(0)->sidewaysFriction.stiffness, car.spec.sidewaysGrip);
+    car.RecalculateDrift();
+    EXPECT_FLOAT_EQ(car.Wheel(0)->sidewaysFriction.stiffness, car.spec.driftRearSidewaysGrip);
+    EXPECT_FLOAT_EQ(car.Wheel(2)->sidewaysFriction.stiffness, car.spec.driftRearSidewaysGrip);
+    EXPECT_FLOAT_EQ(car.Wheel(1)->sidewaysFriction.stiffness, car.spec.sidewaysGrip);
+    car.drifting = false;
+    car.RecalculateDrift();
+    EXPECT_FLOAT_EQ(car.Wheel(2)->sidewaysFriction.stiffness, car.spec.sidewaysGrip);
+}
+
+TEST_F(VehicleTest, SpeedCanBeZeroedAndIsWrittenAgain) {
+    VehicleController& car = MakeCar();
+    Settle(car);
+    car.throttleInput = 1;
+    Step(100);
+    ASSERT_GT(car.speed, 30);
+    car.speed = 0;
+    Step();
+    EXPECT_GT(car.speed, 30);
+    car.canControl = false;   // the car coasts
+    float before = car.speed;
+    Step(50);
+    EXPECT_LT(car.speed, before);
+    EXPECT_GT(car.speed, before * 0.8f);
+}
+
+TEST_F(VehicleTest, CamerasFollowAndLookBackOnReverse) {
+    VehicleController& car = MakeCar();
+    SceneObject& cam = engine.CreateObject("Camera");
+    auto& chase = cam.AddComponent<ChaseCamera>();
+    chase.target = Handle<SceneObject>(&car.Object());
+    auto& follow = cam.AddComponent<SmoothFollowCamera>();
+    follow.target = chase.target;
+    follow.SetEnabled(false);
+    Settle(car);
+    Vec3 carPos = car.Object().Pose().Position();
+    EXPECT_LT(cam.Pose().Position().z, carPos.z - chase.distance * 0.9f);
+    EXPECT_GT(Dot(cam.Pose().Forward(), Vec3::Forward()), 0.9f);
+    car.cameraReverse = true;
+    Step(150);
+    EXPECT_GT(cam.Pose().Position().z, carPos.z + chase.distance * 0.9f);
+    EXPECT_LT(Dot(cam.Pose().Forward(), Vec3::Forward()), -0.9f);
+    // Switched to the smooth follow: it glides behind the car and keeps looking at it.
+    chase.SetEnabled(false);
+    follow.SetEnabled(true);
+    Step(200);
+    Vec3 toCar = (car.Object().Pose().Position() - cam.Pose().Position()).Normalized();
+    EXPECT_GT(Dot(cam.Pose().Forward(), toCar), 0.99f);
+    EXPECT_LT(cam.Pose().Position().z, carPos.z - follow.distance * 0.8f);
+    EXPECT_NEAR(cam.Pose().Position().y, car.Object().Pose().Position().y + follow.height, 0.3f);
+}
+
+}  // namespace
+}  // namespace stuntway::testing
