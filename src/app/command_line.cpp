@@ -30,6 +30,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
     app.add_option("--clock-offset", out.clockOffsetMinutes,
                    "minutes to move the wall clock ahead (notifications fall due)");
     app.add_flag("--stats", out.stats, "print frame times (windowed)");
+    app.add_option("--scene", out.scene,
+                   "go to this scene (by name) once the bootstrap scene has set up the services, "
+                   "e.g. ServiceTest for the service test panel");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -22,6 +22,7 @@ int RunHeadless(const CommandLine& cl) {
     options.ads = cl.ads;
     options.tapNotification = cl.tapNotification;
     options.clockOffsetMinutes = cl.clockOffsetMinutes;
+    options.startScene = cl.scene;
     Runtime runtime(options);
     if (!cl.script.empty()) return automation::RunScript(runtime, cl.script);
     long long frames = cl.frames >= 0 ? cl.frames : 600;

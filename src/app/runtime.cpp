@@ -94,6 +94,7 @@ Runtime::Runtime(const RuntimeOptions& options) {
     RegisterComponentClasses();
     RegisterScenes(*mEngine);
     if (options.boot) mEngine->LoadScene(scene_index::kBootstrap);
+    if (options.boot) mStartScene = options.startScene;
 }
 
 Runtime::~Runtime() {
@@ -118,6 +119,11 @@ void Runtime::Frame(float unscaledSeconds) {
     // While a full-screen ad covers the game, no game frame runs.
     if (ScreenCover::BeforeFrame(unscaledSeconds)) return;
     mEngine->RunFrame(unscaledSeconds);
+    // The services were made in the bootstrap's first frame; the asked-for scene replaces it.
+    if (!mStartScene.empty() && mEngine->ActiveSceneIndex() == scene_index::kBootstrap) {
+        mEngine->LoadScene(mStartScene);
+        mStartScene.clear();
+    }
 }
 
 }  // namespace stuntway

@@ -39,6 +39,7 @@ struct RuntimeOptions {
     // Open the system's sound device (windowed runs). Without one, or headless, the game runs
     // with no audio device and stays silent.
     bool sound = false;
+    std::string startScene;              // after the bootstrap's first frame, load this scene
 };
 
 class Runtime : public automation::GameHost {
@@ -65,6 +66,7 @@ private:
     std::string mDataDir;
     bool mOwnsTempDir = false;
     std::string mStoreNotice;
+    std::string mStartScene;
     std::unique_ptr<SettingsStore> mStore;
     RecordingAppServices mApp;
     std::unique_ptr<bullet::BulletWorld> mPhysics;   // outlives the engine's objects

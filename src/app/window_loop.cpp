@@ -219,6 +219,7 @@ int RunWindowed(const CommandLine& cl) {
     options.ads = cl.ads;
     options.tapNotification = cl.tapNotification;
     options.clockOffsetMinutes = cl.clockOffsetMinutes;
+    options.startScene = cl.scene;
     Runtime runtime(options);
     WindowLoopOptions wo;
     wo.width = cl.width;
