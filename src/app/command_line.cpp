@@ -30,9 +30,16 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
     app.add_option("--clock-offset", out.clockOffsetMinutes,
                    "minutes to move the wall clock ahead (notifications fall due)");
     app.add_flag("--stats", out.stats, "print frame times (windowed)");
-    app.add_option("--scene", out.scene,
-                   "go to this scene (by name) once the bootstrap scene has set up the services, "
-                   "e.g. ServiceTest for the service test panel");
+    int mode = 0, level = 0, model = 0;
+    auto* modeOpt = app.add_option("--mode", mode, "start a level directly: mode 0, 1 or 2")
+                        ->check(CLI::Range(0, 2));
+    auto* levelOpt = app.add_option("--level", level, "start a level directly: 0-based level")
+                         ->check(CLI::Range(0, 14));
+    auto* modelOpt = app.add_option("--model", model, "start a level directly: vehicle model")
+                         ->check(CLI::Range(0, 26));
+    levelOpt->needs(modeOpt);
+    modeOpt->needs(levelOpt);
+    modelOpt->needs(modeOpt);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -40,6 +47,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
     }
     if (seedOpt->count()) out.seed = seed;
     for (const auto& a : ads) out.ads += (out.ads.empty() ? "" : ",") + a;
+    if (modeOpt->count()) {
+        out.mode = mode;
+        out.level = level;
+        out.model = modelOpt->count() ? model : 0;
+    }
     if (!out.script.empty()) out.headless = true;
     return std::nullopt;
 }

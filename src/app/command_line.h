@@ -21,7 +21,8 @@ struct CommandLine {
     bool tapNotification = false;        // --tap-notification: start as if from a notification
     long long clockOffsetMinutes = 0;    // --clock-offset MIN: move the wall clock ahead
     bool stats = false;                  // --stats: print frame times (windowed)
-    std::string scene;                   // --scene NAME: go there once the services are up
+    // --mode M --level L --model N: start that level directly after boot (all three or none).
+    std::optional<int> mode, level, model;
 };
 
 // Parses argv; returns the exit code to stop with (help, bad options) or nullopt to run.

@@ -22,7 +22,7 @@ int RunHeadless(const CommandLine& cl) {
     options.ads = cl.ads;
     options.tapNotification = cl.tapNotification;
     options.clockOffsetMinutes = cl.clockOffsetMinutes;
-    options.startScene = cl.scene;
+    if (cl.mode) options.directStart = RuntimeOptions::DirectStart{*cl.mode, *cl.level, *cl.model};
     Runtime runtime(options);
     if (!cl.script.empty()) return automation::RunScript(runtime, cl.script);
     long long frames = cl.frames >= 0 ? cl.frames : 600;

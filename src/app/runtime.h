@@ -39,7 +39,12 @@ struct RuntimeOptions {
     // Open the system's sound device (windowed runs). Without one, or headless, the game runs
     // with no audio device and stays silent.
     bool sound = false;
-    std::string startScene;              // after the bootstrap's first frame, load this scene
+    // Start this level directly: the keys are written at once and "PlayMenu" loads right after
+    // the bootstrap scene's first frame, instead of the main menu.
+    struct DirectStart {
+        int mode = 0, level = 0, model = 0;
+    };
+    std::optional<DirectStart> directStart;
 };
 
 class Runtime : public automation::GameHost {
@@ -66,7 +71,6 @@ private:
     std::string mDataDir;
     bool mOwnsTempDir = false;
     std::string mStoreNotice;
-    std::string mStartScene;
     std::unique_ptr<SettingsStore> mStore;
     RecordingAppServices mApp;
     std::unique_ptr<bullet::BulletWorld> mPhysics;   // outlives the engine's objects
@@ -79,6 +83,7 @@ private:
     OverlayPass mOverlayPass;
     AudioSystem mAudioSystem;
     std::unique_ptr<Engine> mEngine;
+    bool mDirectStartPending = false;
 };
 
 }  // namespace stuntway

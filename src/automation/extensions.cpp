@@ -6,10 +6,12 @@
 namespace stuntway::automation {
 
 void InstallServicesApi(lua_State* L);
+void InstallGameplayApi(lua_State* L);   // gameplay_api.cpp
 
 void InstallExtensions(lua_State* L, GameHost& host) {
     (void)host;
     InstallServicesApi(L);
+    InstallGameplayApi(L);
 }
 
 }  // namespace stuntway::automation

@@ -2,8 +2,13 @@
 
 #include "core/describe.h"
 #include "game_flow/bootstrap.h"
+#include "game_flow/completion.h"
+#include "game_flow/driving_controls.h"
+#include "game_flow/failure.h"
 #include "game_flow/gameplay_controller.h"
 #include "game_flow/main_menu.h"
+#include "game_flow/scene_helpers.h"
+#include "game_flow/scene_wiring.h"
 #include "game_flow/store_notice.h"
 #include "platform/ui.h"
 #include "services/ads_manager.h"
@@ -38,6 +43,15 @@ void RegisterComponentClasses() {
     ComponentRegistry::Register<GCHCI>();
     ComponentRegistry::Register<StoreNoticePanel>();
     ComponentRegistry::Register<GCPlayUI>();
+    ComponentRegistry::Register<GCParkingbarScrip>();
+    ComponentRegistry::Register<completecash>();
+    ComponentRegistry::Register<endpartiii>();
+    ComponentRegistry::Register<GCFailScript>();
+    ComponentRegistry::Register<Handling>();
+    ComponentRegistry::Register<GCnewone>();
+    ComponentRegistry::Register<DrivingControls>();
+    ComponentRegistry::Register<PlayerCameraTarget>();
+    ComponentRegistry::Register<PointsPanelReveal>();
     ComponentRegistry::Register<KarvoAdsManager>();
     ComponentRegistry::Register<KarvoAnalyticsManager>();
     ComponentRegistry::Register<PushNotification>();

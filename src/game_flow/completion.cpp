@@ -1,0 +1,175 @@
+#include "game_flow/completion.h"
+
+#include "core/engine.h"
+#include "core/random.h"
+#include "core/time.h"
+#include "game_flow/saved_keys.h"
+#include "game_flow/saved_progress.h"
+#include "platform/audio.h"
+#include "platform/physics3d.h"
+#include "platform/settings_store.h"
+#include "platform/vehicle_kit.h"
+#include "services/ads_manager.h"
+
+namespace stuntway {
+namespace {
+
+void AddCash(int amount) {
+    Settings::SetInt(keys::kCashin, Settings::GetInt(keys::kCashin) + amount);
+}
+
+}  // namespace
+
+void GCParkingbarScrip::Describe(Describer<GCParkingbarScrip>& d) {
+    d.Field("ParkingBar", &GCParkingbarScrip::ParkingBar)
+        .Field("PBar", &GCParkingbarScrip::PBar)
+        .Field("anim", &GCParkingbarScrip::anim)
+        .Field("rcpanel", &GCParkingbarScrip::rcpanel)
+        .Field("PointsPanel", &GCParkingbarScrip::PointsPanel)
+        .Field("CompletePanel", &GCParkingbarScrip::CompletePanel)
+        .Field("winsound", &GCParkingbarScrip::winsound)
+        .Field("TimeSlider", &GCParkingbarScrip::TimeSlider)
+        .Field("StuntsSlider", &GCParkingbarScrip::StuntsSlider)
+        .Field("BonusSlider", &GCParkingbarScrip::BonusSlider)
+        .Field("TTimeText", &GCParkingbarScrip::TTimeText)
+        .Field("SStuntsText", &GCParkingbarScrip::SStuntsText)
+        .Field("BBonusText", &GCParkingbarScrip::BBonusText)
+        .Field("cashEarned", &GCParkingbarScrip::cashEarned)
+        .Field("Timer", &GCParkingbarScrip::Timer)
+        .Field("stunter", &GCParkingbarScrip::stunter)
+        .Field("bonuser", &GCParkingbarScrip::bonuser)
+        .Field("dumpingvalue", &GCParkingbarScrip::dumpingvalue)
+        .Field("cashnmber", &GCParkingbarScrip::cashnmber)
+        .Field("tslider", &GCParkingbarScrip::tslider)
+        .Field("sslider", &GCParkingbarScrip::sslider)
+        .Field("bslider", &GCParkingbarScrip::bslider)
+        .Field("unlockL", &GCParkingbarScrip::unlockL)
+        .Static("inst", &GCParkingbarScrip::inst)
+        .Handler("completecond", &GCParkingbarScrip::completecond)
+        .Sequence("Ddelay", &GCParkingbarScrip::Ddelay)
+        .Sequence("completed", &GCParkingbarScrip::completed);
+}
+
+void GCParkingbarScrip::OnStart() {
+    Timer = Random::Range(20, 101);
+    stunter = Random::Range(30, 150);
+    bonuser = Random::Range(10, 50);
+}
+
+void GCParkingbarScrip::OnTriggerEnter(const ColliderHit& hit) {
+    if (hit.tag == "Player") completecond();
+}
+
+void GCParkingbarScrip::OnTriggerExit(const ColliderHit&) {
+    anim->SetBool("Paint", true);
+    PBar->SetValue(0);
+    ParkingBar->SetActive(false);
+}
+
+void GCParkingbarScrip::completecond() {
+    int mode = Settings::GetInt(keys::kMode);
+    if (mode >= 0 && mode <= 2) {
+        if (mode == 0) winsound->SetActive(true);
+        float drag = mode == 1 ? 1.0f : 0.5f;
+        if (Handle<SceneObject> player = FindWithTag("Player")) {
+            if (auto* body = player->GetComponent<RigidBody>()) body->drag = drag;
+            if (auto* car = player->GetComponent<VehicleController>()) {
+                car->drifting = true;
+                car->RecalculateDrift();
+            }
+        }
+    }
+    rcpanel->SetActive(false);
+
+    AddCash(300);
+    int level = Settings::GetInt(keys::kLevelNumber);
+    if (level >= 5 && level <= 8) AddCash(200);
+    else if (level >= 9) AddCash(700);
+
+    StartSequence(Ddelay(), "Ddelay");
+}
+
+Sequence GCParkingbarScrip::Ddelay() {
+    co_await WaitSeconds(5);
+    tslider = true;
+}
+
+bool GCParkingbarScrip::CountUp(Slider& slider, int target, Text& text) {
+    if (slider.Value() < static_cast<float>(target)) {
+        slider.SetValue(slider.Value() + 1000 * Time::DeltaTime());
+        dumpingvalue = static_cast<int>(slider.Value());
+        text.text = "+" + std::to_string(dumpingvalue);
+        return false;
+    }
+    return true;
+}
+
+void GCParkingbarScrip::OnFrame() {
+    if (tslider) {
+        if (CountUp(*TimeSlider, Timer, *TTimeText)) {
+            tslider = false;
+            sslider = true;
+            AddCash(dumpingvalue);
+            cashnmber += dumpingvalue;
+        }
+    } else if (sslider) {
+        if (CountUp(*StuntsSlider, stunter, *SStuntsText)) {
+            sslider = false;
+            bslider = true;
+            AddCash(dumpingvalue);
+            cashnmber += dumpingvalue;
+        }
+    } else if (bslider) {
+        if (CountUp(*BonusSlider, bonuser, *BBonusText)) {
+            bslider = false;
+            cashnmber += dumpingvalue;
+            Settings::SetInt(keys::kDumping, dumpingvalue);
+            cashEarned->text = " " + std::to_string(cashnmber);
+            AddCash(dumpingvalue);
+            StartSequence(completed(), "completed");
+        }
+    }
+}
+
+Sequence GCParkingbarScrip::completed() {
+    co_await WaitSeconds(1);
+    PointsPanel->SetActive(false);
+    CompletePanel->SetActive(true);
+    if (unlockL) AdvanceLevelAndUnlock();
+    unlockL = false;
+    Audio::SetMasterVolume(0);
+    CompletePanel->SetActive(true);
+    if (KarvoAdsManager::instance) {
+        KarvoAdsManager::instance->ShowInterstitial();
+        if (KarvoAdsManager::instance) KarvoAdsManager::instance->CallForReview();
+    }
+}
+
+// ---- completecash -------------------------------------------------------------------------------
+
+void completecash::Describe(Describer<completecash>& d) {
+    d.Field("cashearnd", &completecash::cashearnd)
+        .Field("num", &completecash::num)
+        .Static("inst", &completecash::inst)
+        .Handler("revise", &completecash::revise);
+}
+
+void completecash::OnStart() {
+    num = Random::Range(200, 600);
+    inst = this;
+    cashearnd->text = std::to_string(num);
+}
+
+void completecash::revise() {
+    int a = Random::Range(300, 700);
+    num = 2 * a;
+    cashearnd->text = "cash Doubled  " + std::to_string(num);
+}
+
+// ---- endpartiii ---------------------------------------------------------------------------------
+
+void endpartiii::Describe(Describer<endpartiii>& d) { d.Field("particllles", &endpartiii::particllles); }
+
+void endpartiii::OnTriggerEnter(const ColliderHit&) { particllles->SetActive(true); }
+
+}  // namespace stuntway

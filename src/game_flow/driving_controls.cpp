@@ -1,0 +1,141 @@
+#include "game_flow/driving_controls.h"
+
+#include <algorithm>
+
+#include "core/engine.h"
+#include "core/time.h"
+#include "game_flow/gameplay_controller.h"
+#include "game_flow/saved_keys.h"
+#include "platform/physics3d.h"
+#include "platform/settings_store.h"
+#include "platform/vehicle_kit.h"
+
+namespace stuntway {
+namespace {
+
+// Chase camera views the camera button cycles through: distance behind, height above (m).
+struct ChaseView {
+    float distance, height;
+};
+constexpr ChaseView kViews[] = {{7.5f, 2.6f}, {11.0f, 4.0f}, {4.8f, 1.7f}};
+constexpr int kViewCount = static_cast<int>(sizeof kViews / sizeof kViews[0]);
+
+// Group offsets from the screen's bottom corners, canvas units.
+constexpr Vec2 kSteerOffset{230, 130};
+constexpr Vec2 kPedalOffset{270, 140};
+
+void PlaceInCorner(UiRect& r, bool right, Vec2 offset) {
+    float x = right ? 1.0f : 0.0f;
+    r.anchorMin = {x, 0};
+    r.anchorMax = {x, 0};
+    r.anchoredPosition = {right ? -offset.x : offset.x, offset.y};
+}
+
+}  // namespace
+
+void DrivingControls::Describe(Describer<DrivingControls>& d) {
+    d.Field("uianim", &DrivingControls::uianim)
+        .Field("rccam", &DrivingControls::rccam)
+        .Field("steerGroup", &DrivingControls::steerGroup)
+        .Field("pedalGroup", &DrivingControls::pedalGroup)
+        .Field("controlScheme", &DrivingControls::controlScheme)
+        .Field("cameraView", &DrivingControls::cameraView)
+        .Field("tapHoldSeconds", &DrivingControls::tapHoldSeconds)
+        .Field("nitroAcceleration", &DrivingControls::nitroAcceleration)
+        .Handler("ThrottlePress", &DrivingControls::ThrottlePress)
+        .Handler("BrakePress", &DrivingControls::BrakePress)
+        .Handler("LeftPress", &DrivingControls::LeftPress)
+        .Handler("RightPress", &DrivingControls::RightPress)
+        .Handler("HandbrakePress", &DrivingControls::HandbrakePress)
+        .Handler("NitroPress", &DrivingControls::NitroPress)
+        .Handler("SetControlScheme", &DrivingControls::SetControlScheme)
+        .Handler("SwitchCamera", &DrivingControls::SwitchCamera);
+}
+
+void DrivingControls::OnStart() {
+    if (Settings::GetInt(keys::kFirstController) == 0) SetControlScheme(0);
+    else ApplySchemeLayout();
+}
+
+void DrivingControls::Tap(Control control) {
+    mHeldUntil[control] = Time::RealTime() + tapHoldSeconds;
+}
+
+bool DrivingControls::Held(Control control) const { return Time::RealTime() < mHeldUntil[control]; }
+
+DrivingInput DrivingControls::Gather() const {
+    DrivingInput in = scripted;
+    if (Held(Throttle)) in.throttle = 1;
+    if (Held(Brake)) in.brake = 1;
+    if (Held(Left)) in.steer -= 1;
+    if (Held(Right)) in.steer += 1;
+    in.handbrake = in.handbrake || Held(Handbrake);
+    in.nitro = in.nitro || Held(Nitro);
+    in.throttle = Clamp01(in.throttle);
+    in.brake = Clamp01(in.brake);
+    in.steer = Clamp(in.steer, -1, 1);
+    return in;
+}
+
+void DrivingControls::OnFrame() {
+    mCurrent = Gather();
+    Handle<SceneObject> player = FindWithTag("Player");
+    if (!player) return;
+    if (auto* car = player->GetComponent<VehicleController>()) {
+        car->throttleInput = mCurrent.throttle;
+        car->brakeInput = mCurrent.brake;
+        car->steerInput = mCurrent.steer;
+        car->handbrakeInput = mCurrent.handbrake;
+    }
+}
+
+void DrivingControls::OnPhysicsStep() {
+    if (!mCurrent.nitro) return;
+    Handle<SceneObject> player = FindWithTag("Player");
+    if (!player) return;
+    if (auto* body = player->GetComponent<RigidBody>())
+        body->AddForce(player->Pose().Forward() * nitroAcceleration, ForceMode::Acceleration);
+}
+
+void DrivingControls::OnDisable() {
+    // Hidden controls drive nothing: the car coasts instead of keeping the last input.
+    mCurrent = {};
+    Handle<SceneObject> player = FindWithTag("Player");
+    if (!player) return;
+    if (auto* car = player->GetComponent<VehicleController>()) {
+        car->throttleInput = 0;
+        car->brakeInput = 0;
+        car->steerInput = 0;
+        car->handbrakeInput = false;
+    }
+}
+
+void DrivingControls::SetControlScheme(int scheme) {
+    controlScheme = scheme == 1 ? 1 : 0;
+    ApplySchemeLayout();
+    Settings::SetInt(keys::kFirstController, 1);
+    ClosePanel();
+}
+
+void DrivingControls::ApplySchemeLayout() {
+    bool mirrored = controlScheme == 1;
+    if (steerGroup) PlaceInCorner(*steerGroup, mirrored, kSteerOffset);
+    if (pedalGroup) PlaceInCorner(*pedalGroup, !mirrored, kPedalOffset);
+}
+
+void DrivingControls::SwitchCamera() {
+    cameraView = (cameraView + 1) % kViewCount;
+    if (rccam)
+        if (auto* chase = rccam->GetComponent<ChaseCamera>()) {
+            chase->distance = kViews[cameraView].distance;
+            chase->height = kViews[cameraView].height;
+        }
+    ClosePanel();
+}
+
+void DrivingControls::ClosePanel() {
+    if (uianim) uianim->SetBool("Open", false);
+    GCPlayUI::tfunction = false;
+}
+
+}  // namespace stuntway

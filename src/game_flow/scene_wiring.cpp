@@ -1,0 +1,31 @@
+#include "game_flow/scene_wiring.h"
+
+#include "core/engine.h"
+#include "game_flow/completion.h"
+#include "platform/vehicle_kit.h"
+
+namespace stuntway {
+
+void PlayerCameraTarget::Describe(Describer<PlayerCameraTarget>&) {}
+
+void PlayerCameraTarget::Aim() {
+    Handle<SceneObject> player = FindWithTag("Player");
+    if (!player) return;
+    if (auto* chase = Object().GetComponent<ChaseCamera>()) chase->target = player;
+    if (auto* follow = Object().GetComponent<SmoothFollowCamera>()) follow->target = player;
+}
+
+void PointsPanelReveal::Describe(Describer<PointsPanelReveal>& d) {
+    d.Field("PointsPanel", &PointsPanelReveal::PointsPanel);
+}
+
+void PointsPanelReveal::OnFrame() {
+    if (mShown || !GCParkingbarScrip::inst) return;
+    const GCParkingbarScrip& finish = *GCParkingbarScrip::inst;
+    if (finish.tslider || finish.sslider || finish.bslider) {
+        mShown = true;
+        if (PointsPanel) PointsPanel->SetActive(true);
+    }
+}
+
+}  // namespace stuntway

@@ -1,0 +1,42 @@
+// The pieces of the "PlayMenu" builder that its files share: the world part (tracks, vehicles,
+// markers, cameras) is play_menu_scene.cpp, the screens are play_menu_ui.cpp.
+#pragma once
+
+#include "core/engine.h"
+#include "game_flow/completion.h"
+#include "game_flow/driving_controls.h"
+#include "game_flow/failure.h"
+#include "game_flow/gameplay_controller.h"
+
+namespace stuntway {
+
+// The controllers whose fields the screens fill, and what the world part made for them.
+struct PlayMenuParts {
+    GCPlayUI* ui = nullptr;
+    GCParkingbarScrip* finish = nullptr;
+    std::vector<GCFailScript*> failVolumes;   // one per level, all share the same panels
+    SceneObject* controller = nullptr;        // the object carrying GCPlayUI
+
+    // Filled by the screens for the vehicle components.
+    Handle<Slider> carhealth;                 // health bar, 0..30
+    Handle<SceneObject> failText;             // spike failure caption
+    Handle<SceneObject> pointSaved;           // checkpoint notice
+    Handle<SceneObject> checkpointSound;
+    Handle<SceneObject> settingsPanel;        // the sliding panel of the driving controls
+    Handle<SceneObject> failPanel;
+    Handle<SceneObject> revivePanel;
+    Handle<Image> reviveFill;
+    Handle<Button> reviveButton;
+    DrivingControls* controls = nullptr;
+
+    // Filled by the tracks.
+    GCFailScript* chosenFail = nullptr;       // the failure volume of the chosen level
+};
+
+// Builds the canvas with every panel of the scene and binds its buttons to the controllers.
+void BuildPlayMenuScreens(PlayMenuParts& parts);
+// After the tracks and cameras exist: gives the failure volumes their panels, binds the revive
+// button to the chosen level's volume and hands the driving camera to the controls.
+void WirePlayMenuScreens(PlayMenuParts& parts);
+
+}  // namespace stuntway

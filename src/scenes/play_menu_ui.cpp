@@ -1,0 +1,261 @@
+// The screens of "PlayMenu": driving controls, pause, showroom, points, completion, revive and
+// failure panels, laid out at the 1280 x 720 reference.
+#include "game_flow/scene_wiring.h"
+#include "scenes/play_menu_parts.h"
+#include "scenes/ui_builder.h"
+
+namespace stuntway {
+namespace {
+
+using namespace ui;
+
+Button& Btn(SceneObject& parent, const char* name, const Place& place, const char* label, Color color,
+            Component& target, const char* handler, ValueList args = {}, float fontSize = 30) {
+    Button& b = MakeButton(parent, name, place, label, color, "button", fontSize);
+    b.AddListener(Handle<Component>(&target), handler, std::move(args));
+    return b;
+}
+
+SceneObject& Dialog(SceneObject& canvas, const char* name, Vec2 size, const char* title, Color titleColor) {
+    SceneObject& dim = MakePanel(canvas, name, Place::Fill(), palette::kDim);
+    SceneObject& box = MakePanel(dim, "Box", Place::Centre({0, 0}, size), palette::kPanel, "rounded");
+    MakeText(box, "Title", Place::At({0.5f, 1}, {0, -55}, {size.x - 40, 70}), title, 50, titleColor).bold =
+        true;
+    dim.SetActive(false);
+    return box;
+}
+
+void BuildDrivingPanel(SceneObject& canvas, PlayMenuParts& parts) {
+    GCPlayUI& ui = *parts.ui;
+    SceneObject& rc = MakeWidget(canvas, "RcPanel", Place::Fill());
+    ui.RcPanel = &rc;
+    auto& controls = rc.AddComponent<DrivingControls>();
+    parts.controls = &controls;
+
+    Btn(rc, "PauseButton", Place::At({0, 1}, {70, -55}, {100, 80}), "II", palette::kBlue, ui, "OnPause");
+    Btn(rc, "SlowButton", Place::At({0, 1}, {70, -150}, {100, 70}), "SLOW", palette::kPurple, ui,
+        "speedresuce", {}, 24);
+    Btn(rc, "FastButton", Place::At({0, 1}, {70, -230}, {100, 70}), "FAST", palette::kOrange, ui,
+        "speedinc", {}, 24);
+    Btn(rc, "ReverseCamera", Place::At({1, 1}, {-75, -55}, {120, 80}), "LOOK\nBACK", palette::kPurple, ui,
+        "cameraReverse", {}, 22);
+    Btn(rc, "SettingsToggle", Place::At({1, 1}, {-205, -55}, {110, 80}), "SET", palette::kDark, ui,
+        "toglee", {}, 26);
+
+    MakeText(rc, "HealthLabel", Place::At({0.5f, 1}, {-250, -45}, {140, 40}), "HEALTH", 24);
+    Slider& health = MakeSlider(rc, "carhealth", Place::At({0.5f, 1}, {0, -45}, {360, 28}), 0, 30,
+                                palette::kRed);
+    health.SetValue(30);
+    parts.carhealth = &health;
+
+    // The sliding settings panel: control schemes and the camera view.
+    SceneObject& settings = MakePanel(rc, "SettingsPanel", Place::At({1, 0.5f}, {150, 40}, {250, 340}),
+                                      palette::kPanel, "rounded");
+    auto& slide = settings.AddComponent<Animator>();
+    slide.slideParameter = "Open";
+    slide.closedPosition = {150, 40};
+    slide.openPosition = {-140, 40};
+    ui.uianim = &slide;
+    controls.uianim = &slide;
+    parts.settingsPanel = &settings;
+    MakeText(settings, "Title", Place::At({0.5f, 1}, {0, -35}, {230, 40}), "CONTROLS", 28, palette::kYellow);
+    Btn(settings, "SchemeButtons", Place::Centre({0, 60}, {210, 70}), "STEER LEFT", palette::kBlue,
+        controls, "SetControlScheme", {Value(0)}, 24);
+    Btn(settings, "SchemeMirror", Place::Centre({0, -20}, {210, 70}), "STEER RIGHT", palette::kBlue,
+        controls, "SetControlScheme", {Value(1)}, 24);
+    Btn(settings, "CameraButton", Place::Centre({0, -110}, {210, 70}), "CAMERA", palette::kGreen,
+        controls, "SwitchCamera", {}, 26);
+
+    SceneObject& steer = MakeWidget(rc, "SteerGroup", Place::At({0, 0}, {230, 130}, {380, 170}));
+    controls.steerGroup = steer.GetComponent<UiRect>();
+    Btn(steer, "Left", Place::Centre({-95, 0}, {160, 160}), "<", palette::kDark, controls, "LeftPress",
+        {}, 70);
+    Btn(steer, "Right", Place::Centre({95, 0}, {160, 160}), ">", palette::kDark, controls, "RightPress",
+        {}, 70);
+
+    SceneObject& pedals = MakeWidget(rc, "PedalGroup", Place::At({1, 0}, {-270, 140}, {460, 300}));
+    controls.pedalGroup = pedals.GetComponent<UiRect>();
+    Btn(pedals, "Throttle", Place::Centre({130, 0}, {160, 200}), "GAS", palette::kGreen, controls,
+        "ThrottlePress", {}, 40);
+    Btn(pedals, "Brake", Place::Centre({-50, -25}, {160, 150}), "BRAKE", palette::kRed, controls,
+        "BrakePress", {}, 32);
+    Btn(pedals, "Handbrake", Place::Centre({-180, 90}, {120, 90}), "DRIFT", palette::kPurple, controls,
+        "HandbrakePress", {}, 24);
+    Btn(pedals, "Nitro", Place::Centre({-50, 110}, {130, 90}), "NITRO", palette::kOrange, controls,
+        "NitroPress", {}, 28);
+    rc.SetActive(false);
+}
+
+void BuildShowroom(SceneObject& canvas, PlayMenuParts& parts) {
+    GCPlayUI& ui = *parts.ui;
+    SceneObject& room = MakeWidget(canvas, "CarSelectionPanel", Place::Fill());
+    ui.CarSelectionPanel = &room;
+    MakeText(room, "Title", Place::At({0.5f, 1}, {0, -60}, {700, 80}), "GARAGE", 60, palette::kYellow).bold =
+        true;
+    Btn(room, "GarageHome", Place::At({0, 1}, {100, -60}, {160, 80}), "HOME", palette::kRed, ui, "OnHome");
+    SceneObject& cashBox = MakePanel(room, "CashBox", Place::At({1, 1}, {-150, -60}, {260, 70}),
+                                     palette::kPanel, "rounded");
+    MakePanel(cashBox, "CoinIcon", Place::At({0, 0.5f}, {38, 0}, {48, 48}), palette::kYellow, "coin");
+    ui.cash = &MakeText(cashBox, "Cash", Place::Fill(6), " 0", 36, Color::White(), Text::Align::Right);
+
+    Btn(room, "PrevModel", Place::At({0, 0.5f}, {90, 0}, {120, 160}), "<", palette::kBlue, ui,
+        "PreviousModleBtn", {}, 80);
+    Btn(room, "NextModel", Place::At({1, 0.5f}, {-90, 0}, {120, 160}), ">", palette::kBlue, ui,
+        "NextModleBtn", {}, 80);
+
+    SceneObject& lock = MakePanel(room, "LockImage", Place::Centre({0, 40}, {140, 140}),
+                                  Color{1, 1, 1, 0.9f}, "lock");
+    lock.GetComponent<Image>()->raycastTarget = false;
+    ui.LockImage = &lock;
+
+    Button& buy = Btn(room, "BuyButton", Place::At({0.5f, 0}, {0, 90}, {300, 100}), "", palette::kOrange,
+                      ui, "buyCars");
+    ui.buybtn = &buy.Object();
+    MakeText(buy.Object(), "BuyLabel", Place::Centre({0, 22}, {280, 40}), "BUY", 32).bold = true;
+    ui.CashRequired = &MakeText(buy.Object(), "CashRequired", Place::Centre({0, -20}, {280, 40}), "", 30,
+                                palette::kYellow);
+    Button& select = Btn(room, "SelectButton", Place::At({0.5f, 0}, {0, 90}, {300, 100}), "SELECT",
+                         palette::kGreen, ui, "ModleSelctionBtn", {}, 40);
+    ui.Selectbtn = &select.Object();
+
+    Text& bought = MakeText(room, "PurchasedText", Place::Centre({0, -120}, {700, 60}), "PURCHASED!", 44,
+                            palette::kGreen);
+    bought.bold = true;
+    ui.PurchasedText = &bought.Object();
+    bought.Object().SetActive(false);
+    Text& low = MakeText(room, "LowCashText", Place::Centre({0, -120}, {700, 60}), "NOT ENOUGH CASH", 44,
+                         palette::kRed);
+    low.bold = true;
+    ui.LowCashText = &low.Object();
+    low.Object().SetActive(false);
+}
+
+void BuildPointsPanel(SceneObject& canvas, PlayMenuParts& parts) {
+    GCParkingbarScrip& f = *parts.finish;
+    SceneObject& box = Dialog(canvas, "PointsPanel", {720, 430}, "REWARDS", palette::kYellow);
+    f.PointsPanel = box.Parent();
+    struct Row {
+        const char* label;
+        const char* slider;
+        const char* text;
+        float max;
+        Handle<Slider>& sliderField;
+        Handle<Text>& textField;
+    };
+    Row rows[] = {{"TIME", "TimeSlider", "TTimeText", 100, f.TimeSlider, f.TTimeText},
+                  {"STUNTS", "StuntsSlider", "SStuntsText", 149, f.StuntsSlider, f.SStuntsText},
+                  {"BONUS", "BonusSlider", "BBonusText", 49, f.BonusSlider, f.BBonusText}};
+    float y = 60;
+    for (Row& r : rows) {
+        MakeText(box, std::string(r.label) + "Label", Place::Centre({-250, y}, {160, 50}), r.label, 30,
+                 Color::White(), Text::Align::Left);
+        r.sliderField = &MakeSlider(box, r.slider, Place::Centre({20, y}, {340, 30}), 0, r.max, palette::kYellow);
+        r.textField = &MakeText(box, r.text, Place::Centre({270, y}, {140, 50}), "+0", 32, palette::kYellow);
+        y -= 90;
+    }
+    SceneObject* panel = box.Parent();
+    auto& reveal = parts.controller->AddComponent<PointsPanelReveal>();
+    reveal.PointsPanel = panel;
+}
+
+void BuildCompletePanel(SceneObject& canvas, PlayMenuParts& parts) {
+    GCPlayUI& ui = *parts.ui;
+    GCParkingbarScrip& f = *parts.finish;
+    SceneObject& box = Dialog(canvas, "CompletePanel", {820, 520}, "LEVEL COMPLETE!", palette::kGreen);
+    f.CompletePanel = box.Parent();
+    MakeText(box, "EarnedLabel", Place::Centre({-120, 120}, {300, 50}), "CASH EARNED", 32);
+    f.cashEarned = &MakeText(box, "cashEarned", Place::Centre({150, 120}, {240, 60}), " 300", 44, palette::kYellow);
+    SceneObject& bonus = MakeWidget(box, "CompleteCash", Place::Centre({0, 50}, {600, 50}));
+    auto& bonusText = bonus.AddComponent<Text>();
+    bonusText.fontSize = 30;
+    bonusText.color = Color{1, 1, 1, 0.85f};
+    auto& cc = bonus.AddComponent<completecash>();
+    cc.cashearnd = &bonusText;
+    Btn(box, "DoubleCoin", Place::Centre({0, -40}, {380, 80}), "DOUBLE IT (VIDEO)", palette::kPurple, ui,
+        "doubleupCoin", {}, 28);
+    Btn(box, "CompleteHome", Place::Centre({-250, -170}, {200, 90}), "HOME", palette::kRed, ui, "OnHome");
+    Btn(box, "CompleteRestart", Place::Centre({0, -170}, {220, 90}), "RESTART", palette::kBlue, ui,
+        "OnCompleteRestart");
+    Btn(box, "NextButton", Place::Centre({250, -170}, {200, 90}), "NEXT", palette::kGreen, ui, "OnNext");
+}
+
+void BuildFailurePanels(SceneObject& canvas, PlayMenuParts& parts) {
+    GCPlayUI& ui = *parts.ui;
+    SceneObject& revive = Dialog(canvas, "revivePanel", {600, 460}, "REVIVE?", palette::kYellow);
+    MakeText(revive, "Hint", Place::Centre({0, 100}, {560, 50}), "Watch a video to continue", 28);
+    SceneObject& ring = MakePanel(revive, "revivefill", Place::Centre({0, -40}, {200, 200}),
+                                  palette::kGreen, "ring");
+    auto& fill = *ring.GetComponent<Image>();
+    fill.fillMethod = Image::FillMethod::Radial;
+    fill.fillAmount = 0;
+    fill.raycastTarget = false;
+    SceneObject& failBox = Dialog(canvas, "FailPanel", {640, 400}, "LEVEL FAILED", palette::kRed);
+    Btn(failBox, "FailHome", Place::Centre({-140, -80}, {220, 90}), "HOME", palette::kRed, ui, "OnHome");
+    Btn(failBox, "FailRestart", Place::Centre({140, -80}, {220, 90}), "RESTART", palette::kGreen, ui,
+        "OnRestart");
+    parts.failPanel = failBox.Parent();
+    parts.revivePanel = revive.Parent();
+    parts.reviveFill = &fill;
+    parts.reviveButton = &MakeButton(revive, "ReviveButton", Place::Centre({0, -40}, {150, 150}), "GO",
+                                     palette::kOrange, "button", 44);
+}
+
+void BuildPausePanel(SceneObject& canvas, PlayMenuParts& parts) {
+    GCPlayUI& ui = *parts.ui;
+    SceneObject& box = Dialog(canvas, "PausePanel", {560, 460}, "PAUSED", palette::kYellow);
+    ui.PausePanel = box.Parent();
+    Btn(box, "ResumeButton", Place::Centre({0, 60}, {300, 80}), "RESUME", palette::kGreen, ui, "OnResume");
+    Btn(box, "PauseRestart", Place::Centre({0, -35}, {300, 80}), "RESTART", palette::kBlue, ui, "OnRestart");
+    Btn(box, "PauseHome", Place::Centre({0, -130}, {300, 80}), "HOME", palette::kRed, ui, "OnHome");
+}
+
+}  // namespace
+
+void BuildPlayMenuScreens(PlayMenuParts& parts) {
+    SceneObject& canvas = MakeCanvas("PlayCanvas", 0);
+    BuildDrivingPanel(canvas, parts);
+    BuildShowroom(canvas, parts);
+
+    // Messages of the track and the vehicle sit outside the driving panel, which they outlive.
+    Text& saved = MakeText(canvas, "PointSaved", Place::At({0.5f, 1}, {0, -130}, {600, 60}), "POINT SAVED",
+                           44, palette::kGreen);
+    saved.bold = true;
+    saved.Object().SetActive(false);
+    parts.pointSaved = &saved.Object();
+    Text& spiked = MakeText(canvas, "FailText", Place::Centre({0, 120}, {800, 90}), "SPIKED!", 70,
+                            palette::kRed);
+    spiked.bold = true;
+    spiked.Object().SetActive(false);
+    parts.failText = &spiked.Object();
+
+    GCParkingbarScrip& f = *parts.finish;
+    SceneObject& parking = MakePanel(canvas, "ParkingBar", Place::At({0.5f, 1}, {0, -200}, {420, 50}),
+                                     palette::kPanel, "rounded");
+    f.ParkingBar = &parking;
+    f.anim = &parking.AddComponent<Animator>();
+    f.PBar = &MakeSlider(parking, "PBar", Place::Fill(8), 0, 1, palette::kGreen);
+    parking.SetActive(false);
+    f.rcpanel = parts.ui->RcPanel;
+
+    BuildPointsPanel(canvas, parts);
+    BuildCompletePanel(canvas, parts);
+    BuildFailurePanels(canvas, parts);
+    BuildPausePanel(canvas, parts);
+}
+
+void WirePlayMenuScreens(PlayMenuParts& parts) {
+    GCPlayUI& ui = *parts.ui;
+    parts.controls->rccam = ui.rccam;
+    for (GCFailScript* fail : parts.failVolumes) {
+        fail->FailPanel = parts.failPanel;
+        fail->revivePanel = parts.revivePanel;
+        fail->rcpanel = ui.RcPanel;
+        fail->rccam = ui.rccam;
+        fail->revivefill = parts.reviveFill;
+    }
+    // Only the chosen level's volume is ever live in this scene.
+    if (parts.chosenFail)
+        parts.reviveButton->AddListener(Handle<Component>(parts.chosenFail), "revivefunctionality");
+}
+
+}  // namespace stuntway
