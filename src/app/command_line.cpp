@@ -40,6 +40,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
     levelOpt->needs(modeOpt);
     modeOpt->needs(levelOpt);
     modelOpt->needs(modeOpt);
+    app.add_option("--scene", out.scene,
+                   "go to this scene (by name) once the bootstrap scene has set up the services, "
+                   "e.g. ServiceTest for the service test panel");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

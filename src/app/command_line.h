@@ -23,6 +23,7 @@ struct CommandLine {
     bool stats = false;                  // --stats: print frame times (windowed)
     // --mode M --level L --model N: start that level directly after boot (all three or none).
     std::optional<int> mode, level, model;
+    std::string scene;                   // --scene NAME: go there once the services are up
 };
 
 // Parses argv; returns the exit code to stop with (help, bad options) or nullopt to run.

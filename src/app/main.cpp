@@ -23,6 +23,7 @@ int RunHeadless(const CommandLine& cl) {
     options.tapNotification = cl.tapNotification;
     options.clockOffsetMinutes = cl.clockOffsetMinutes;
     if (cl.mode) options.directStart = RuntimeOptions::DirectStart{*cl.mode, *cl.level, *cl.model};
+    options.startScene = cl.scene;
     Runtime runtime(options);
     if (!cl.script.empty()) return automation::RunScript(runtime, cl.script);
     long long frames = cl.frames >= 0 ? cl.frames : 600;

@@ -96,13 +96,14 @@ Runtime::Runtime(const RuntimeOptions& options) {
     RegisterComponentClasses();
     RegisterScenes(*mEngine);
     if (options.boot) mEngine->LoadScene(scene_index::kBootstrap);
+    if (options.boot) mStartScene = options.startScene;
     if (options.directStart) {
+        mStartScene = "PlayMenu";
         // As the menu would on a first run, so that a later menu start keeps what was earned.
         ApplyFirstRunValues();
         Settings::SetInt(keys::kMode, options.directStart->mode);
         Settings::SetInt(keys::kLevelNumber, options.directStart->level);
         Settings::SetInt(keys::kMNum, options.directStart->model);
-        mDirectStartPending = true;
     }
 }
 
@@ -128,10 +129,10 @@ void Runtime::Frame(float unscaledSeconds) {
     // While a full-screen ad covers the game, no game frame runs.
     if (ScreenCover::BeforeFrame(unscaledSeconds)) return;
     mEngine->RunFrame(unscaledSeconds);
-    // The bootstrap scene has made the services by now; skip the menu.
-    if (mDirectStartPending && mEngine->ActiveSceneIndex() == scene_index::kBootstrap) {
-        mDirectStartPending = false;
-        mEngine->LoadScene("PlayMenu");
+    // The services were made in the bootstrap's first frame; the asked-for scene replaces it.
+    if (!mStartScene.empty() && mEngine->ActiveSceneIndex() == scene_index::kBootstrap) {
+        mEngine->LoadScene(mStartScene);
+        mStartScene.clear();
     }
 }
 

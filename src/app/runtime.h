@@ -45,6 +45,7 @@ struct RuntimeOptions {
         int mode = 0, level = 0, model = 0;
     };
     std::optional<DirectStart> directStart;
+    std::string startScene;              // after the bootstrap's first frame, load this scene
 };
 
 class Runtime : public automation::GameHost {
@@ -71,6 +72,7 @@ private:
     std::string mDataDir;
     bool mOwnsTempDir = false;
     std::string mStoreNotice;
+    std::string mStartScene;
     std::unique_ptr<SettingsStore> mStore;
     RecordingAppServices mApp;
     std::unique_ptr<bullet::BulletWorld> mPhysics;   // outlives the engine's objects
@@ -83,7 +85,6 @@ private:
     OverlayPass mOverlayPass;
     AudioSystem mAudioSystem;
     std::unique_ptr<Engine> mEngine;
-    bool mDirectStartPending = false;
 };
 
 }  // namespace stuntway

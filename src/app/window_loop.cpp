@@ -13,6 +13,7 @@
 #include "core/log.h"
 #include "platform/frame_hold.h"
 #include "platform/input.h"
+#include "platform/screen_cover.h"
 #include "platform/ui_layout.h"
 
 namespace stuntway {
@@ -110,11 +111,15 @@ bool WindowLoop::Frame() {
 
     auto engineStart = Clock::now();
     double renderMs = 0, overlayMs = 0;
-    if (FrameHold::Active()) {
+    // A full-screen ad covers the game the same way as in the headless loop (the screen cover
+    // runs its clock, no game frame runs), while the window keeps drawing and taking presses.
+    bool covered = ScreenCover::Up();
+    if (covered || FrameHold::Active()) {
         // The game is paused under a full-screen interruption: keep its UI alive only.
         Input::CommitFrame();
         p.heldPointer.BeginFrame();
-        if (FrameHold* hold = FrameHold::Installed()) hold->HeldFrame(dt);
+        if (covered) ScreenCover::BeforeFrame(dt);
+        else if (FrameHold* hold = FrameHold::Installed()) hold->HeldFrame(dt);
         p.renderer.DrawNow();
         renderMs = p.renderer.LastRenderSeconds() * 1000;
     } else {
@@ -214,6 +219,7 @@ int RunWindowed(const CommandLine& cl) {
     options.ads = cl.ads;
     options.tapNotification = cl.tapNotification;
     options.clockOffsetMinutes = cl.clockOffsetMinutes;
+    options.startScene = cl.scene;
     Runtime runtime(options);
     WindowLoopOptions wo;
     wo.width = cl.width;

@@ -27,6 +27,10 @@ void Time::Reset() {
     sInFixedStep = false;
 }
 
+void Time::PassRealTime(float seconds) {
+    if (seconds > 0) sRealTime += seconds;
+}
+
 void Time::BeginFrame(float unscaledSeconds) {
     float dt = std::clamp(unscaledSeconds, 0.0f, kMaxFrameSeconds);
     sUnscaledDeltaTime = dt;

@@ -27,6 +27,8 @@ public:
     static void Reset();
     static void BeginFrame(float unscaledSeconds);
     static void SetInFixedStep(bool inStep) { sInFixedStep = inStep; }
+    // Real time that passes while no frame runs (the app is paused under another screen).
+    static void PassRealTime(float seconds);
 
 private:
     static inline float sTimeScale = 1;

@@ -1,11 +1,15 @@
 #include "platform/screen_cover.h"
 
 #include "core/engine.h"
+#include "core/time.h"
 
 namespace stuntway {
 
 bool ScreenCover::BeforeFrame(float realSeconds) {
-    return sDriver ? sDriver->Advance(realSeconds) : false;
+    if (!sDriver || !sDriver->Advance(realSeconds)) return false;
+    // The game is paused, but its real-time clock goes on, as a phone's does.
+    Time::PassRealTime(realSeconds);
+    return true;
 }
 
 bool ScreenCover::Up() { return sDriver && sDriver->CoverUp(); }

@@ -148,10 +148,14 @@ TEST_F(ServicesTest, CoverPausesTheAppAndStopsGameFramesWhileUp) {
     const auto& events = Sim().EventNames();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back(), "OnApplicationPause");
+    EXPECT_TRUE(Ads()._loadingpanel->ActiveSelf());
     Run(1);
     EXPECT_FALSE(ScreenCover::Up());
     EXPECT_GT(Time::FrameCount(), frames);
     EXPECT_EQ(Sim().EventNames().back(), "OnApplicationResume");
+    // Real time went on under the ad: the loading panel's second is long over.
+    EXPECT_FALSE(Ads()._loadingpanel->ActiveSelf());
+    EXPECT_NEAR(Time::GameTime(), gameTime + (Time::FrameCount() - frames) * Time::DeltaTime(), 1e-6);
 }
 
 TEST_F(ServicesTest, InterstitialCallbackIsStoredButOnlyTheEntryPointsCallIt) {

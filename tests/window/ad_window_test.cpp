@@ -1,0 +1,196 @@
+// Ads in the real window: the banner strip over the menu, and full-screen interstitial and
+// rewarded panels with their countdown and close button, under which the game gets no frames.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/window_loop.h"
+#include "backends/sdl_gl/gl_renderer.h"
+#include "backends/sim/sim_services.h"
+#include "core/time.h"
+#include "platform/screen_cover.h"
+#include "platform/ui.h"
+#include "platform/ui_layout.h"
+#include "services/ads_manager.h"
+
+namespace stuntway {
+namespace {
+
+struct Shot {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> px;
+    // Mean brightness of a box given in UI pixels (bottom-left origin).
+    double Mean(const Rect& r) const {
+        double s = 0;
+        int n = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+                if (x < 0 || y < 0 || x >= w || y >= h) continue;
+                const std::uint8_t* c = &px[(static_cast<std::size_t>(h - 1 - y) * w + x) * 4];
+                s += (c[0] + c[1] + c[2]) / 3.0;
+                ++n;
+            }
+        return n ? s / n : -1;
+    }
+};
+
+class AdWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!std::getenv("STUNTWAY_TEST_X11")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    void SetUp() override {
+        RuntimeOptions o;
+        o.headless = false;
+        o.memoryStore = true;
+        o.seed = 7;
+        runtime = std::make_unique<Runtime>(o);
+        WindowLoopOptions wo;
+        wo.vsync = false;
+        std::string error;
+        loop = WindowLoop::Open(*runtime, wo, &error);
+        ASSERT_TRUE(loop) << error;
+    }
+    void TearDown() override {
+        loop.reset();
+        runtime.reset();
+    }
+    sim::SimServices& Sim() { return runtime->Services(); }
+    // Window frames until `done` holds, for at most `seconds` of wall time.
+    template <class F>
+    bool FramesUntil(F done, double seconds) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            if (!loop->Frame()) return false;
+        }
+        return true;
+    }
+    void FramesFor(double seconds) {
+        FramesUntil([] { return false; }, seconds);
+    }
+    Shot Capture(const char* saveAs) {
+        loop->RequestCapture();
+        EXPECT_TRUE(loop->Frame());
+        Shot s;
+        EXPECT_TRUE(loop->TakeCapture(s.w, s.h, s.px));
+        if (const char* dir = std::getenv("STUNTWAY_SHOTS_DIR"))
+            sdl_gl::WritePng((std::filesystem::path(dir) / saveAs).string(), s.w, s.h, s.px);
+        return s;
+    }
+    std::optional<Rect> RectOf(const char* name) {
+        for (const UiElement& e : ResolveUi(static_cast<float>(Screen::Width()),
+                                            static_cast<float>(Screen::Height())))
+            if (e.object->Name() == name) return e.rect;
+        return std::nullopt;
+    }
+    std::string TextOf(const char* name) {
+        SceneObject* o = runtime->GetEngine().FindByName(name, true);
+        Text* t = o ? o->GetComponentInChildren<Text>(true) : nullptr;
+        return t ? t->text : "";
+    }
+    void ClickAt(const Rect& r) {
+        SDL_Window* win = SDL_GL_GetCurrentWindow();
+        int ww, wh, dw, dh;
+        SDL_GetWindowSize(win, &ww, &wh);
+        SDL_GL_GetDrawableSize(win, &dw, &dh);
+        float px = r.x + r.width / 2, py = r.y + r.height / 2;
+        int x = static_cast<int>(px * ww / dw), y = static_cast<int>((dh - py) * wh / dh);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.windowID = SDL_GetWindowID(win);
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x;
+            e.button.y = y;
+            SDL_PushEvent(&e);
+            ASSERT_TRUE(loop->Frame());
+        }
+    }
+    void ClickClose() {
+        auto r = RectOf("AdCloseButton");
+        ASSERT_TRUE(r) << "the cover has no close button on screen";
+        ClickAt(*r);
+    }
+    int Count(const std::vector<std::string>& list, const std::string& item) {
+        int n = 0;
+        for (const auto& e : list) n += e == item;
+        return n;
+    }
+
+    std::unique_ptr<Runtime> runtime;
+    std::unique_ptr<WindowLoop> loop;
+};
+
+TEST_F(AdWindowTest, BannerStripAndFullScreenAdsPauseTheGameUntilClosed) {
+    ASSERT_TRUE(FramesUntil([&] { return runtime->GetEngine().ActiveSceneName() == "User"; }, 20));
+    // The menu asked for the banners: the placement banner strip at the top centre.
+    ASSERT_TRUE(FramesUntil([&] { return Sim().Screen().BannerVisible(sim::BannerSlot::Placement); }, 10));
+    ASSERT_TRUE(FramesUntil([&] { return Sim().Unit().LoadedCount("interstitial") > 0; }, 10));
+    Shot menu = Capture("ad_banner.png");
+    auto strip = RectOf("PlacementBanner");
+    ASSERT_TRUE(strip);
+    EXPECT_GT(strip->y + strip->height, Screen::Height() - 2.0f) << "the strip sits at the top";
+    EXPECT_NEAR(strip->x + strip->width / 2, Screen::Width() / 2.0f, 2.0f);
+    EXPECT_EQ(TextOf("BannerText").empty(), false);
+
+    // Interstitial: a full-screen panel with a countdown and a close button; no game frames.
+    KarvoAdsManager::instance->ShowInterstitial();
+    ASSERT_TRUE(ScreenCover::Up());
+    ASSERT_TRUE(loop->Frame());
+    std::uint64_t frames = Time::FrameCount();
+    std::string countdown = TextOf("AdCountdown");
+    EXPECT_EQ(countdown, "Ad ends in 5 s");
+    FramesFor(1.3);
+    EXPECT_EQ(Time::FrameCount(), frames) << "the game ran frames under the ad";
+    EXPECT_EQ(TextOf("AdCountdown"), "Ad ends in 4 s") << "the countdown runs in the window";
+    Shot ad = Capture("ad_interstitial.png");
+    auto cover = RectOf("AdCover");
+    ASSERT_TRUE(cover);
+    EXPECT_NEAR(cover->width, Screen::Width(), 1);
+    EXPECT_NEAR(cover->height, Screen::Height(), 1);
+    // The menu's bright picture is gone under the dark panel.
+    Rect middle{Screen::Width() * 0.1f, Screen::Height() * 0.05f, Screen::Width() * 0.3f, Screen::Height() * 0.2f};
+    EXPECT_LT(ad.Mean(middle), 40);
+    EXPECT_GT(menu.Mean(middle), ad.Mean(middle) + 20);
+    EXPECT_EQ(Sim().EventNames().back(), "OnApplicationPause");
+    ClickClose();
+    EXPECT_FALSE(ScreenCover::Up());
+    EXPECT_EQ(Sim().EventNames().back(), "OnApplicationResume");
+    ASSERT_TRUE(loop->Frame());
+    EXPECT_GT(Time::FrameCount(), frames);
+
+    // Rewarded: closing it before the countdown ends is a skip; watching to the end pays.
+    Sim().Set("rewarded_duration", "1.5");
+    ASSERT_TRUE(FramesUntil([&] { return KarvoAdsManager::instance->isUnitRewardedAvailable(); }, 10));
+    int paid = 0;
+    auto callback = OnRewardedComplete::Free([&](std::string, std::string) { ++paid; }, "window test");
+    KarvoAdsManager::instance->ShowRewardedVideo(callback);
+    ASSERT_TRUE(loop->Frame());
+    EXPECT_EQ(TextOf("AdCountdown"), "Reward in 2 s");
+    EXPECT_EQ(TextOf("AdCloseButton"), "SKIP");
+    Capture("ad_rewarded.png");
+    ClickClose();
+    EXPECT_FALSE(ScreenCover::Up());
+    EXPECT_EQ(paid, 0);
+
+    ASSERT_TRUE(FramesUntil([&] { return KarvoAdsManager::instance->isUnitRewardedAvailable(); }, 10));
+    KarvoAdsManager::instance->ShowRewardedVideo(callback);
+    ASSERT_TRUE(FramesUntil([&] { return paid == 1; }, 5));
+    EXPECT_TRUE(ScreenCover::Up()) << "the reward comes before the player closes the ad";
+    Capture("ad_rewarded_earned.png");
+    EXPECT_EQ(TextOf("AdCountdown"), "Reward earned");
+    ClickClose();
+    EXPECT_FALSE(ScreenCover::Up());
+    EXPECT_EQ(paid, 1);
+    EXPECT_EQ(Count(Sim().EventNames(), "OnApplicationPause"), 3);
+    EXPECT_EQ(Count(Sim().EventNames(), "OnApplicationResume"), 3);
+}
+
+}  // namespace
+}  // namespace stuntway
