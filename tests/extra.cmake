@@ -31,3 +31,17 @@ foreach(case "nosuch|no sound device could be opened; the game plays without sou
   set_tests_properties(window.sound.${driver} PROPERTIES
     ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=${driver}" TIMEOUT 120)
 endforeach()
+
+# Without a display the game says so and names --headless: no display set at all, and a display
+# that does not answer (SDL would otherwise fall back to an invisible window).
+foreach(display "none|" "dead|:419")
+  string(REPLACE "|" ";" parts "${display}")
+  list(GET parts 0 name)
+  list(GET parts 1 value)
+  add_test(NAME window.no_display.${name}
+           COMMAND ${CMAKE_COMMAND} -DEXIT=2 "-DEXPECT=stuntway --headless"
+                   "-DCOMMAND=$<TARGET_FILE:stuntway>;--data-dir;${CMAKE_CURRENT_BINARY_DIR}/no-display"
+                   -P "${CMAKE_CURRENT_SOURCE_DIR}/window/expect_run.cmake")
+  set_tests_properties(window.no_display.${name} PROPERTIES
+    ENVIRONMENT "DISPLAY=${value};WAYLAND_DISPLAY=;SDL_VIDEODRIVER=;ALSOFT_DRIVERS=null" TIMEOUT 60)
+endforeach()

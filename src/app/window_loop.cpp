@@ -88,7 +88,11 @@ bool WindowLoop::Frame() {
     sdl_gl::WindowNotices n = p.window->Poll([&](const void* e) { p.overlay.ProcessEvent(e); });
     if (n.toggleFullscreen) p.window->ToggleFullscreen();
     if (n.focus >= 0) engine.SendAppFocus(n.focus == 1);
-    if (n.pause >= 0) engine.SendAppPause(n.pause == 1);
+    // A restore also follows an un-maximise; only a real change is a notice.
+    if (n.pause >= 0 && (n.pause == 1) != mAppPaused) {
+        mAppPaused = n.pause == 1;
+        engine.SendAppPause(mAppPaused);
+    }
     if (n.screenshot) {
         char stamp[32];
         std::time_t t = std::time(nullptr);
@@ -158,8 +162,9 @@ bool WindowLoop::Frame() {
     }
     p.lastStart = start;
 
-    // Without a working vsync, pace to the display so a menu does not spin a core.
-    if (!p.window->VsyncOn()) {
+    // Without a working vsync (or minimised, where vsync does not wait), pace to the display so
+    // a menu does not spin a core.
+    if (!p.window->VsyncOn() || mAppPaused) {
         auto period = std::chrono::duration<double>(1.0 / p.window->RefreshRate());
         auto elapsed = Clock::now() - start;
         if (elapsed < period) std::this_thread::sleep_for(period - elapsed);

@@ -68,6 +68,7 @@ private:
     int mCaptureW = 0, mCaptureH = 0;
     std::vector<std::uint8_t> mCapture;
     bool mEnded = false;
+    bool mAppPaused = false;         // minimised: components heard OnAppPause(true)
     std::int64_t mLastTicks = 0;
     FrameTimes mTimes;
     bool mSumsReset = true;

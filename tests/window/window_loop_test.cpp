@@ -243,6 +243,44 @@ TEST_F(WindowLoopTest, ThreeDPassKeepsTheGamesHandednessAndCastsShadows) {
     EXPECT_GT(shadeBox(unshadowed), shadeBox(lit) + 10);
 }
 
+// Records the app notices it hears.
+class NoticeProbe : public Component {
+    SW_COMPONENT(NoticeProbe)
+public:
+    static void Describe(Describer<NoticeProbe>&) {}
+    std::vector<std::string> heard;
+    void OnAppPause(bool paused) override { heard.push_back(paused ? "pause" : "resume"); }
+    void OnAppFocus(bool focused) override { heard.push_back(focused ? "focus" : "blur"); }
+};
+
+TEST_F(WindowLoopTest, WindowEventsReachComponentsAsAppNotices) {
+    Open(false);
+    auto& probe = CreateObject("Probe").AddComponent<NoticeProbe>();
+    auto send = [&](Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        e.window.event = event;
+        SDL_PushEvent(&e);
+    };
+    auto push = [&](Uint8 event) {
+        send(event);
+        ASSERT_TRUE(loop->Frame());
+    };
+    Input::FeedKey(Key::W, true);
+    ASSERT_TRUE(loop->Frame());
+    push(SDL_WINDOWEVENT_RESTORED);   // an un-maximise: no resume without a pause
+    push(SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_TRUE(loop->Frame());
+    EXPECT_FALSE(Input::GetKey(Key::W)) << "keys held when focus went are released";
+    push(SDL_WINDOWEVENT_MINIMIZED);
+    push(SDL_WINDOWEVENT_RESTORED);
+    push(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_EQ(probe.heard, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
+    send(SDL_WINDOWEVENT_CLOSE);
+    EXPECT_FALSE(loop->Frame()) << "closing the window ends the loop";
+}
+
 TEST_F(WindowLoopTest, ShadersAlsoBuildAsGlslEs300) {
     Open(false, 320, 180);
     if (!epoxy_has_gl_extension("GL_ARB_ES3_compatibility"))

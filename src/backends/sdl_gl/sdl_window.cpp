@@ -94,6 +94,19 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowSettings& s, std::string*
             return nullptr;
         }
     }
+    // When no display answers, SDL falls back to its invisible drivers; a window nobody can see
+    // is no window, unless that driver was asked for (tests, screenshots without a server).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    bool invisible = driver && (SDL_strcmp(driver, "offscreen") == 0 ||
+                                SDL_strcmp(driver, "dummy") == 0 ||
+                                SDL_strcmp(driver, "evdev") == 0);
+    if (invisible && !(asked && SDL_strcasecmp(asked, driver) == 0)) {
+        if (error) *error = std::string("no display could be opened (only SDL's ") + driver +
+                            " driver started)";
+        SDL_Quit();
+        return nullptr;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -193,6 +206,9 @@ WindowNotices SdlWindow::Poll(const std::function<void(const void*)>& raw) {
         if (raw) raw(&e);
         switch (e.type) {
             case SDL_QUIT: n.quit = true; break;
+            // Phones send the app to the background instead of minimising a window.
+            case SDL_APP_DIDENTERBACKGROUND: n.pause = 1; break;
+            case SDL_APP_DIDENTERFOREGROUND: n.pause = 0; break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_GAINED: n.focus = 1; break;

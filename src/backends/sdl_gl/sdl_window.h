@@ -21,7 +21,7 @@ struct WindowSettings {
 struct WindowNotices {
     bool quit = false;               ///< the window was closed
     int focus = -1;                  ///< 1 gained, 0 lost, -1 no change
-    int pause = -1;                  ///< 1 minimised (paused), 0 restored, -1 no change
+    int pause = -1;                  ///< 1 minimised or in the background, 0 back, -1 neither
     bool toggleFullscreen = false;   ///< F11
     bool screenshot = false;         ///< F12
 };
