@@ -15,6 +15,7 @@ constexpr float kSteerRate = 140;         // degrees per second the front wheels
 constexpr float kAirDrag = 0.42f;         // N per (m/s)^2: half rho Cd A of a small car
 constexpr float kHoldSpeed = 2.5f;        // km/h under which a car without input is held
 constexpr float kHandbrakeGrip = 0.6f;    // rear sideways stiffness factor under the handbrake
+constexpr float kSteerGripMargin = 1.4f;  // lateral acceleration full lock may ask, in g of grip
 
 bool IsFront(int i) { return i == kFrontLeft || i == kFrontRight; }
 bool IsRear(int i) { return i == kRearLeft || i == kRearRight; }
@@ -193,6 +194,13 @@ void VehicleController::OnPhysicsStep() {
     // Steering narrows with speed; the wheels turn at a finite rate.
     float limit = Lerp(spec.maxSteerAngle, spec.highSpeedSteerAngle,
                        Clamp01(std::fabs(speed) / spec.topSpeed));
+    // Past the angle whose turn asks more than the tyres give the car would only plough or
+    // spin: full lock at speed stays near the grip limit.
+    const float v = std::fabs(speed) / 3.6f;
+    if (v > 1) {
+        const float grip = kSteerGripMargin * 9.81f * spec.sidewaysGrip;
+        limit = std::min(limit, std::atan(spec.wheelBase * grip / (v * v)) * kRad2Deg);
+    }
     mSteerAngle = MoveTowards(mSteerAngle, steer * limit, kSteerRate * dt);
 
     if (handbrake != mHandbrakeApplied) {
@@ -216,7 +224,20 @@ void VehicleController::OnPhysicsStep() {
                                           w->forwardFriction.stiffness * hit.force * w->radius
                                     : 0;
         float wheelMotor = isDriven ? motor / driven : 0;
-        if (onGround) wheelMotor = Clamp(wheelMotor, -grip * 0.95f, grip * 0.95f);
+        // The engine runs out of revs: a wheel spinning in the air stops at the top speed.
+        const float wheelSpeed = std::fabs(w->Rpm()) * (2 * kPi / 60) * w->radius * 3.6f;
+        if (wheelSpeed > std::fabs(speed))
+            wheelMotor *= TorqueFactor(wheelSpeed, mReversing ? spec.reverseTopSpeed : spec.topSpeed);
+        if (onGround) {
+            wheelMotor = Clamp(wheelMotor, -grip * 0.95f, grip * 0.95f);
+            // Cornering uses up grip too: a wheel that spins past the curve's peak gets less.
+            const bool spinning = std::fabs(hit.forwardSlip) > w->forwardFriction.extremumSlip &&
+                                  hit.forwardSlip * wheelMotor > 0;
+            mTraction[i] = spinning ? mTraction[i] * 0.85f : std::min(1.0f, mTraction[i] + 0.1f);
+        } else {
+            mTraction[i] = 1;
+        }
+        wheelMotor *= mTraction[i];
         w->motorTorque = wheelMotor;
         float torque = onGround ? std::min(spec.brakeTorque * service, grip * 0.9f)
                                 : spec.brakeTorque * service;
@@ -243,8 +264,8 @@ void VehicleController::OnPhysicsStep() {
     }
 
     // Air drag, so that the top speed is reached softly.
-    float v = velocity.Length();
-    if (v > 0.1f) body->AddForce(velocity * (-kAirDrag * v));
+    const float airSpeed = velocity.Length();
+    if (airSpeed > 0.1f) body->AddForce(velocity * (-kAirDrag * airSpeed));
 }
 
 void VehicleController::OnLateFrame() {

@@ -92,6 +92,7 @@ private:
     bool mHandbrakeApplied = false;
     bool mReversing = false;
     float mSteerAngle = 0;           // degrees, front wheels
+    std::array<float, 4> mTraction{1, 1, 1, 1};   // engine torque let through per wheel
 };
 
 // Follows `target` from behind and above, turning with it; looks back while the target's

@@ -20,10 +20,13 @@ protected:
     // A car made from `spec`, standing at `position` facing +z (turned by `yaw` degrees).
     VehicleController& MakeCar(const VehicleSpec& spec = {}, Vec3 position = {0, 0.9f, 0},
                                float yaw = 0) {
+        return MakeCarAt(spec, position, Quat::Euler(0, yaw, 0));
+    }
+    VehicleController& MakeCarAt(const VehicleSpec& spec, Vec3 position, Quat rotation) {
         SceneObject& o = engine.CreateObject("Car");
         o.SetTag("Player");
         o.SetActive(false);   // configured first, created on activation like a scene's model
-        o.Pose().SetPositionAndRotation(position, Quat::Euler(0, yaw, 0));
+        o.Pose().SetPositionAndRotation(position, rotation);
         auto& car = o.AddComponent<VehicleController>();
         car.spec = spec;
         o.SetActive(true);

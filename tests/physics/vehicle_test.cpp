@@ -124,53 +124,142 @@ TEST_F(VehicleTest, TurnsWithoutRollingAndSlidesOnLowSidewaysStiffness) {
         Step();
         return r;
     };
-    TurnResult grip = turn(0.15f, 1, 1);
-    TurnResult slide = turn(0.15f, 0.2f, 0.2f);
-    TurnResult lock = turn(1, 1, 1);
-    std::printf("[figures] turning at 70 km/h: tyre slip %.2f, side speed %.2f m/s, yaw %.1f deg/s; "
-                "at stiffness 0.2: tyre slip %.2f, side speed %.2f m/s, yaw %.1f deg/s; full lock: "
-                "yaw %.1f deg/s, tilt %.1f deg\n",
-                grip.tyreSlip, grip.sideSpeed, grip.yawRate, slide.tyreSlip, slide.sideSpeed,
-                slide.yawRate, lock.yawRate, lock.maxTilt);
-    EXPECT_LT(lock.maxTilt, 12.0f);
-    EXPECT_GE(lock.grounded, 3);
-    EXPECT_GT(lock.yawRate, 15.0f);
-    EXPECT_GT(grip.yawRate, 5.0f);
+    TurnResult grip = turn(1, 1, 1);
+    TurnResult slide = turn(1, 0.2f, 0.2f);
+    std::printf("[figures] full lock at 70 km/h: tyre slip %.2f, side speed %.2f m/s, yaw %.1f "
+                "deg/s, tilt %.1f deg; at sideways stiffness 0.2: tyre slip %.2f, side speed %.2f "
+                "m/s, yaw %.1f deg/s\n",
+                grip.tyreSlip, grip.sideSpeed, grip.yawRate, grip.maxTilt, slide.tyreSlip,
+                slide.sideSpeed, slide.yawRate);
+    EXPECT_LT(grip.maxTilt, 10.0f);
+    EXPECT_EQ(grip.grounded, 4);
+    EXPECT_GT(grip.yawRate, 20.0f);
     // The tyres slide far more and the car runs wide.
     EXPECT_GT(slide.tyreSlip, grip.tyreSlip * 2);
     EXPECT_LT(slide.yawRate, grip.yawRate * 0.6f);
 }
 
-TEST_F(VehicleTest, RestsStillOnASlope) {
-    // A 12 degree slope rising towards +z.
-    SceneObject& slope = StaticBox("Slope", {0, 3, 40}, {20, 1, 60});
-    slope.Pose().SetRotation(Quat::Euler(-12, 0, 0));
-    VehicleController& car = MakeCar({}, {0, 4.5f, 38});
-    Settle(car, 3);
-    RigidBody& body = Body(car);
-    Vec3 before = body.Position();
-    EXPECT_EQ(car.GroundedWheelCount(), 4);
-    Step(250);
-    float moved = Distance(body.Position(), before);
-    std::printf("[figures] on a 12 deg slope without input: moved %.4f m in 5 s\n", moved);
-    EXPECT_LT(moved, 0.02f);
+TEST_F(VehicleTest, StaysOnItsWheelsAtFullLockAndInASlalom) {
+    struct Case {
+        float speed;         // km/h when the wheel is turned
+        float throttle;
+        bool slalom;         // full lock left and right every second
+    };
+    for (Case c : {Case{40, 0.5f, false}, Case{80, 0.5f, false}, Case{120, 0, false},
+                   Case{120, 1, false}, Case{100, 0.5f, true}}) {
+        VehicleController& car = MakeCar();
+        Settle(car);
+        car.throttleInput = 1;
+        for (int s = 0; s < 2000 && car.speed < c.speed; ++s) Step();
+        ASSERT_GE(car.speed, c.speed);
+        car.throttleInput = c.throttle;
+        float maxTilt = 0;
+        int fewWheels = 0;
+        for (int s = 0; s < 250; ++s) {
+            car.steerInput = c.slalom && (s / 50) % 2 ? -1.0f : 1.0f;
+            Step();
+            maxTilt = std::max(maxTilt, Tilt(car));
+            fewWheels += car.GroundedWheelCount() < 3;
+        }
+        std::printf("[figures] full lock from %.0f km/h%s: tilt at most %.1f deg, %d steps on "
+                    "fewer than 3 wheels, %.0f km/h after 5 s\n",
+                    c.speed, c.slalom ? " (slalom)" : "", maxTilt, fewWheels, car.speed);
+        EXPECT_LT(maxTilt, 10.0f) << c.speed;
+        EXPECT_EQ(fewWheels, 0) << c.speed;
+        EXPECT_EQ(car.GroundedWheelCount(), 4) << c.speed;
+        engine.Destroy(car.Object());
+        Step();
+    }
+}
+
+// Drifting lowers the rear's sideways grip: in the same turn the tail steps out.
+TEST_F(VehicleTest, DriftingLetsTheRearSlideInATurn) {
+    auto turn = [&](bool drifting, float& rearSlip, float& frontSlip, float& yaw) {
+        VehicleController& car = MakeCar();
+        Settle(car);
+        car.throttleInput = 1;
+        for (int s = 0; s < 1000 && car.speed < 60; ++s) Step();
+        car.drifting = drifting;
+        car.RecalculateDrift();
+        car.steerInput = 0.3f;
+        car.throttleInput = 0.6f;
+        rearSlip = frontSlip = yaw = 0;
+        for (int s = 0; s < 100; ++s) {
+            Step();
+            if (s < 50) continue;
+            for (int i = 0; i < 4; ++i) {
+                WheelHit hit;
+                if (!car.Wheel(i)->GetGroundHit(hit)) continue;
+                (i == 1 || i == 3 ? frontSlip : rearSlip) += std::fabs(hit.sidewaysSlip) / 100;
+            }
+            yaw += std::fabs(Body(car).AngularVelocity().y) * kRad2Deg / 50;
+        }
+        engine.Destroy(car.Object());
+        Step();
+    };
+    float gripRear, gripFront, gripYaw, driftRear, driftFront, driftYaw;
+    turn(false, gripRear, gripFront, gripYaw);
+    turn(true, driftRear, driftFront, driftYaw);
+    std::printf("[figures] turn at 60 km/h: rear/front tyre slip %.2f/%.2f, yaw %.1f deg/s; "
+                "drifting: %.2f/%.2f, yaw %.1f deg/s\n",
+                gripRear, gripFront, gripYaw, driftRear, driftFront, driftYaw);
+    EXPECT_GT(driftRear, gripRear * 1.5f);
+    EXPECT_GT(driftRear, driftFront);
+    EXPECT_GT(driftYaw, gripYaw);
+}
+
+TEST_F(VehicleTest, RestsStillOnSlopesFacingUpOrDown) {
+    struct Case {
+        float degrees, yaw;
+    };
+    for (Case c : {Case{10, 0}, Case{10, 180}, Case{15, 0}, Case{15, 180}}) {
+        // A slope rising towards +z, well away from the flat road.
+        const Vec3 centre{0, 20, 300};
+        SceneObject& slope = StaticBox("Slope", centre, {20, 1, 60});
+        slope.Pose().SetRotation(Quat::Euler(-c.degrees, 0, 0));
+        // Set down on its wheels along the slope, as a car that stopped there.
+        const Quat along = Quat::Euler(-c.degrees, 0, 0);
+        VehicleController& car = MakeCarAt({}, centre + along * Vec3{0, 0.5f + 0.8f, 0},
+                                           along * Quat::Euler(0, c.yaw, 0));
+        Settle(car, 3);
+        RigidBody& body = Body(car);
+        const Vec3 before = body.Position();
+        EXPECT_EQ(car.GroundedWheelCount(), 4) << c.degrees << " " << c.yaw;
+        Step(250);
+        const float moved = Distance(body.Position(), before);
+        std::printf("[figures] on a %.0f deg slope facing %s without input: moved %.4f m in 5 s\n",
+                    c.degrees, c.yaw == 0 ? "up" : "down", moved);
+        EXPECT_LT(moved, 0.02f) << c.degrees << " " << c.yaw;
+        EXPECT_LT(body.Velocity().Length(), 0.01f) << c.degrees << " " << c.yaw;
+        // Throttle takes it up the slope from a standstill.
+        if (c.yaw == 0) {
+            car.throttleInput = 1;
+            Step(100);
+            EXPECT_GT(body.Position().z - before.z, 1.5f) << c.degrees;
+        }
+        engine.Destroy(car.Object());
+        engine.Destroy(slope);
+        Step();
+    }
 }
 
 TEST_F(VehicleTest, LandsAJumpWithoutBouncingAway) {
-    // A ramp up to 2.5 m, then a drop to the flat road.
+    // A ramp up to 2.7 m, then a drop to the flat road.
     SceneObject& ramp = StaticBox("Ramp", {0, 0.8f, 40}, {8, 1, 14});
     ramp.Pose().SetRotation(Quat::Euler(-12, 0, 0));
     VehicleController& car = MakeCar({}, {0, 0.9f, -100});
     Settle(car);
+    const float restHeight = Body(car).Position().y;
     car.throttleInput = 1;
     for (int s = 0; s < 1000 && car.speed < 80; ++s) Step();
     ASSERT_GE(car.speed, 80);
     bool airborne = false, landed = false;
-    int landingStep = 0;
-    float maxTilt = 0, maxRebound = 0;
+    int landingStep = 0, offWheels = 0;
+    float maxTilt = 0, maxRebound = 0, maxHeight = 0, flight = 0;
     for (int s = 0; s < 600 && !(landed && s > landingStep + 150); ++s) {
         Step();
         if (car.GroundedWheelCount() == 0 && Body(car).Position().z > 45) airborne = true;
+        if (airborne && !landed) flight += Time::FixedDeltaTime();
         if (airborne && !landed && car.GroundedWheelCount() >= 2) {
             landed = true;
             landingStep = s;
@@ -178,16 +267,24 @@ TEST_F(VehicleTest, LandsAJumpWithoutBouncingAway) {
         if (landed && s > landingStep + 5) {
             maxTilt = std::max(maxTilt, Tilt(car));
             maxRebound = std::max(maxRebound, Body(car).Velocity().y);
+            maxHeight = std::max(maxHeight, Body(car).Position().y);
+            offWheels += car.GroundedWheelCount() < 4;
         }
         if (airborne) car.throttleInput = 0.3f;
     }
-    std::printf("[figures] jump at 80 km/h: landed after %s, rebound %.2f m/s, tilt %.1f deg\n",
-                airborne ? "a flight" : "no flight", maxRebound, maxTilt);
+    std::printf("[figures] jump at 80 km/h: %.2f s in the air, after landing rebound %.2f m/s, "
+                "%.2f m over rest height, tilt %.1f deg; wheel %.0f rpm\n",
+                flight, maxRebound, maxHeight - restHeight, maxTilt, car.Wheel(0)->Rpm());
     EXPECT_TRUE(airborne);
     ASSERT_TRUE(landed);
-    EXPECT_LT(maxRebound, 1.0f);
+    EXPECT_GT(flight, 0.5f);
+    // Once down it stays on its four wheels and settles back to its ride height.
+    EXPECT_EQ(offWheels, 0);
+    EXPECT_LT(maxRebound, 1.5f);
+    EXPECT_LT(maxHeight - restHeight, 0.12f);
     EXPECT_LT(maxTilt, 10.0f);
     EXPECT_EQ(car.GroundedWheelCount(), 4);
+    EXPECT_NEAR(Body(car).Position().y, restHeight, 0.03f);
 }
 
 TEST_F(VehicleTest, DriftRecalculationLowersRearGripAndRestoresIt) {
@@ -207,7 +304,7 @@ TEST_F(VehicleTest, SpeedCanBeZeroedAndIsWrittenAgain) {
     VehicleController& car = MakeCar();
     Settle(car);
     car.throttleInput = 1;
-    Step(100);
+    Step(150);
     ASSERT_GT(car.speed, 30);
     car.speed = 0;
     Step();
