@@ -147,7 +147,12 @@ void Audio::SetMasterVolume(float volume) {
 
 void Audio::SetPaused(bool paused) {
     sPaused = paused;
-    if (sDevice) sDevice->ApplyPaused(paused);
+    if (sDevice) sDevice->ApplyPaused(sPaused || sSuspended);
+}
+
+void Audio::SetSuspended(bool suspended) {
+    sSuspended = suspended;
+    if (sDevice) sDevice->ApplyPaused(sPaused || sSuspended);
 }
 
 void Audio::PlayUi(std::string_view clipName) {
@@ -167,13 +172,14 @@ void Audio::Use(AudioDevice* device) {
     ++sGeneration;
     if (sDevice) {
         sDevice->ApplyMasterVolume(sMasterVolume);
-        sDevice->ApplyPaused(sPaused);
+        sDevice->ApplyPaused(sPaused || sSuspended);
     }
 }
 
 void Audio::Reset() {
     sMasterVolume = 1;
     sPaused = false;
+    sSuspended = false;
     sHistory.clear();
     if (sDevice) {
         sDevice->ApplyMasterVolume(1);

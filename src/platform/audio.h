@@ -105,6 +105,10 @@ public:
     static bool Paused() { return sPaused; }
     // Pauses every source (their clips hold their place) until unpaused.
     static void SetPaused(bool paused);
+    // The app is suspended under another screen (a full-screen ad): the device stays silent
+    // whatever the pause switch says, and plays on as the switch says afterwards.
+    static bool Suspended() { return sSuspended; }
+    static void SetSuspended(bool suspended);
 
     // A UI sound (button clicks): once, at full volume before the master volume, on no object.
     static void PlayUi(std::string_view clipName);
@@ -127,6 +131,7 @@ public:
 private:
     static inline float sMasterVolume = 1;
     static inline bool sPaused = false;
+    static inline bool sSuspended = false;
     static inline AudioDevice* sDevice = nullptr;
     static inline int sGeneration = 0;
     static inline int sUiVoice = 0;

@@ -2,6 +2,7 @@
 
 #include "core/engine.h"
 #include "core/time.h"
+#include "platform/audio.h"
 
 namespace stuntway {
 
@@ -17,17 +18,20 @@ bool ScreenCover::Up() { return sDriver && sDriver->CoverUp(); }
 void ScreenCover::CoverRaised() {
     if (sPauseSent) return;
     sPauseSent = true;
+    Audio::SetSuspended(true);
     if (Engine::Exists()) Engine::Current().SendAppPause(true);
 }
 
 void ScreenCover::CoverLowered() {
     if (!sPauseSent) return;
     sPauseSent = false;
+    Audio::SetSuspended(false);
     if (Engine::Exists()) Engine::Current().SendAppPause(false);
 }
 
 void ScreenCover::Use(CoverDriver* driver) {
     sDriver = driver;
+    if (sPauseSent) Audio::SetSuspended(false);
     sPauseSent = false;
 }
 

@@ -1,7 +1,8 @@
 // Screen cover: while a full-screen ad is up, the game is covered the way a phone app is when
 // another app's screen comes over it. The game gets the app pause notice when a cover comes up
 // and the resume notice when it goes, and no game frame runs in between; real time (and the
-// sequences that wait in it) goes on meanwhile, game time does not.
+// sequences that wait in it) goes on meanwhile, game time does not, and the sound device is
+// silent whatever the game's audio pause switch says.
 //
 // Every loop (headless and windowed) calls ScreenCover::BeforeFrame once per iteration, before
 // the game frame:

@@ -87,6 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"ShowRewardedVideo",
                   [](KarvoAdsManager& a) { a.ShowRewardedVideo(OnRewardedComplete()); }, 2, 1},
         GuardCase{"isRewardedAvailable", [](KarvoAdsManager& a) { a.isRewardedAvailable(); }, 1, 0},
+        GuardCase{"isUnitRewardedAvailable",
+                  [](KarvoAdsManager& a) { a.isUnitRewardedAvailable(); }, 1, 0},
         GuardCase{"banners", [](KarvoAdsManager& a) { a.showUnitBanner(); a.hideBanner(); a.destroyBanner(); },
                   0, 0},
         GuardCase{"review", [](KarvoAdsManager& a) { a.CallForReview(); }, 0, 0}),
@@ -134,8 +136,26 @@ TEST_F(ServicesTest, InterstitialNotLoadedFallsBackToThePlacementNetworkAndStill
     EXPECT_EQ(Logged("OnPlacementDidFinish: video Finished"), 1);
 }
 
+// Remembers what the device was last told about pausing.
+struct PauseRecordingDevice : AudioDevice {
+    bool paused = false;
+    void ApplyMasterVolume(float) override {}
+    void ApplyPaused(bool p) override { paused = p; }
+    int CreateVoice() override { return 0; }
+    void DestroyVoice(int) override {}
+    void Play(int, const AudioClipData&, bool, float, float) override {}
+    void Stop(int) override {}
+    void SetLevels(int, float, float) override {}
+    void PlayOneShot(int, const AudioClipData&, float, float) override {}
+};
+
 TEST_F(ServicesTest, CoverPausesTheAppAndStopsGameFramesWhileUp) {
     Knob("interstitial_duration", "2");
+    PauseRecordingDevice device;
+    Audio::Use(&device);
+    struct Unplug {
+        ~Unplug() { Audio::Use(nullptr); }
+    } unplug;
     Boot();
     Ads().ShowInterstitial();
     std::uint64_t frames = Time::FrameCount();
@@ -149,6 +169,10 @@ TEST_F(ServicesTest, CoverPausesTheAppAndStopsGameFramesWhileUp) {
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back(), "OnApplicationPause");
     EXPECT_TRUE(Ads()._loadingpanel->ActiveSelf());
+    // The device is silent under the ad, even when a notice lifts the game's audio pause.
+    EXPECT_TRUE(device.paused);
+    Audio::SetPaused(false);
+    EXPECT_TRUE(device.paused);
     Run(1);
     EXPECT_FALSE(ScreenCover::Up());
     EXPECT_GT(Time::FrameCount(), frames);
@@ -156,6 +180,7 @@ TEST_F(ServicesTest, CoverPausesTheAppAndStopsGameFramesWhileUp) {
     // Real time went on under the ad: the loading panel's second is long over.
     EXPECT_FALSE(Ads()._loadingpanel->ActiveSelf());
     EXPECT_NEAR(Time::GameTime(), gameTime + (Time::FrameCount() - frames) * Time::DeltaTime(), 1e-6);
+    EXPECT_FALSE(device.paused);
 }
 
 TEST_F(ServicesTest, InterstitialCallbackIsStoredButOnlyTheEntryPointsCallIt) {

@@ -2,6 +2,7 @@
 // service test panel.
 #include "services_fixture.h"
 
+#include "platform/audio.h"
 #include "platform/settings_store.h"
 #include "services/native_alert.h"
 #include "services/service_test_panel.h"
@@ -103,6 +104,22 @@ TEST_F(TestPanel, InterstitialCallbackLogsOnlyAtTheEntryPointsAndEventsUseTheBut
     panel->InAppReview();
     Frames(2);
     EXPECT_EQ(Sim().ReviewSim().PromptsShown(), 1);
+}
+
+TEST_F(TestPanel, InterstitialCallbackOfAnUnloadedPanelIsDroppedAtTheEntryPoints) {
+    Boot();
+    panel->showInterstitialCallback();
+    rt->GetEngine().LoadScene(kEmptyScene);
+    Frames(1);
+    ASSERT_FALSE(panel.Exists());
+    Ads().OnInterstitialShownEvent("id");
+    EXPECT_EQ(Logged("Ad-Show"), 0);
+    EXPECT_EQ(Logged("OnInterstitialShownEvent: callback of TestAllPluginsDemo dropped, its owner "
+                     "no longer exists"),
+              1);
+    EXPECT_TRUE(Audio::Paused());   // the manager's own step still happens
+    Ads().OnInterstitialDismissedEvent("id");
+    EXPECT_FALSE(Audio::Paused());
 }
 
 TEST_F(TestPanel, BannerButtonsReachBothNetworks) {
