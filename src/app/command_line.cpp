@@ -2,6 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+
+#include "backends/sim/ad_script.h"
+
 namespace stuntway {
 
 std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
@@ -20,9 +24,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
     std::vector<std::string> ads;
     app.add_option("--ads", ads,
                    "script the simulated ad networks, e.g. rewarded=skip,latency=0.5 "
-                   "(keys: rewarded, interstitial, banner [complete|skip|fail|none], latency, "
-                   "init_delay, duration, auto_close, review_request, review_launch; "
-                   "unit_ or placement_ prefix for one network)");
+                   "(keys: rewarded, interstitial [complete|skip|fail|none], banner [fill|none], "
+                   "latency, init_delay [seconds|never], with a unit_ or placement_ prefix for "
+                   "one network; duration, interstitial_duration, rewarded_duration, "
+                   "auto_close [true|false], review_request, review_launch [ok|error], "
+                   "review_request_latency, review_launch_latency)");
     app.add_flag("--events", out.events,
                  "print the analytics event log of the data directory and exit");
     app.add_flag("--tap-notification", out.tapNotification,
@@ -54,6 +60,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
         out.mode = mode;
         out.level = level;
         out.model = modelOpt->count() ? model : 0;
+    }
+    sim::AdScript scratch;
+    if (std::string e = sim::ApplyKnobList(scratch, out.ads); !e.empty()) {
+        std::fprintf(stderr, "stuntway: --ads: %s\n", e.c_str());
+        return 2;
     }
     if (!out.script.empty()) out.headless = true;
     return std::nullopt;
