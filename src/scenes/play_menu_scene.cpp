@@ -126,9 +126,10 @@ void BuildVehicles(PlayMenuParts& parts, const LevelStart& start, const LevelExt
     std::string errors;
     std::vector<VehicleModel> models = LoadVehicleModels(&errors);
     if (!errors.empty()) Log::Error("vehicle specs: " + errors);
-    SceneObject& garage = CreateObject("Vehicles");
+    // Each model is a root of its own: a nitro pad finds the vehicle as the root above the
+    // collider it touches.
     for (const VehicleModel& m : models) {
-        SceneObject& car = BuildVehicleModel(m, &garage);
+        SceneObject& car = BuildVehicleModel(m);
         car.Pose().SetPositionAndRotation(start.position, start.rotation);
         AttachTrackComponents(car, parts, extras);
         car.SetActive(false);

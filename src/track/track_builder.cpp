@@ -280,7 +280,9 @@ private:
     }
 
     void BuildStart() {
-        PoseAt(0, 0, kSpawnLift, mOut.startPosition, mOut.startRotation);
+        // A car length in, so that the rear wheels stand on the road too.
+        PoseAt(std::min(kStartIn, mPath.Length()), 0, kSpawnLift, mOut.startPosition,
+               mOut.startRotation);
         PathFrame f = mPath.At(0);
         SceneObject& line = MakeChild(mRoot, "StartLine", f.position, f.Rotation());
         AddBoxVisual(line, "Stripe", Vec3(0, 0.03f, 2), Vec3(f.width - 2 * kCurb, 0.04f, 0.8f),

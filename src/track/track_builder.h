@@ -66,6 +66,8 @@ struct LevelObjects {
 
 // Road height above which the vehicle pose of starts and checkpoints is lifted.
 inline constexpr float kSpawnLift = 1.2f;
+// Metres along the road from its start to the start pose.
+inline constexpr float kStartIn = 5.0f;
 
 // Builds the level under `parent` and returns its root (named "Level <mode>-<nn>"), active;
 // `out` (optional) receives what the scene needs. Never fails: empty data gives an empty root.
