@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "backends/box2d/box2d_world.h"
 #include "backends/bullet/bullet_world.h"
 #include "backends/openal/openal_device.h"
 #include "backends/sim/sim_services.h"
@@ -92,6 +93,8 @@ Runtime::Runtime(const RuntimeOptions& options) {
     mEngine->AddSystem(&mAudioSystem);
     mPhysics = std::make_unique<bullet::BulletWorld>();
     mPhysics->Install(*mEngine);
+    mPhysics2D = std::make_unique<box2d::Box2DWorld>();
+    mPhysics2D->Install(*mEngine);
     ComponentRegistry::Register<AudioSource>();
     RegisterComponentClasses();
     RegisterScenes(*mEngine);
@@ -114,6 +117,7 @@ Runtime::~Runtime() {
     Audio::Use(nullptr);
     mAudioDevice.reset();
     mPhysics.reset();
+    mPhysics2D.reset();
     mServices.reset();
     Settings::Use(nullptr);
     Settings::SetOpenNotice("");

@@ -22,6 +22,9 @@ namespace stuntway {
 namespace bullet {
 class BulletWorld;
 }
+namespace box2d {
+class Box2DWorld;
+}
 
 namespace sim {
 class SimServices;
@@ -76,6 +79,7 @@ private:
     std::unique_ptr<SettingsStore> mStore;
     RecordingAppServices mApp;
     std::unique_ptr<bullet::BulletWorld> mPhysics;   // outlives the engine's objects
+    std::unique_ptr<box2d::Box2DWorld> mPhysics2D;   // likewise
     std::unique_ptr<sim::SimServices> mServices;   // outlives the engine: ads belong to it
     std::unique_ptr<AudioDevice> mAudioDevice;     // outlives the engine's audio sources
     std::string mSoundDevice = "none";
