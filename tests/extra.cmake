@@ -45,3 +45,11 @@ foreach(display "none|" "dead|:419")
   set_tests_properties(window.no_display.${name} PROPERTIES
     ENVIRONMENT "DISPLAY=${value};WAYLAND_DISPLAY=;SDL_VIDEODRIVER=;ALSOFT_DRIVERS=null" TIMEOUT 60)
 endforeach()
+
+# Two headless runs of the same drive with the same seed end on the same poses.
+add_test(NAME determinism.two_runs
+         COMMAND ${CMAKE_COMMAND} -DSTUNTWAY=$<TARGET_FILE:stuntway>
+                 -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/determinism/drive.lua
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/determinism/compare_runs.cmake)
+set_tests_properties(determinism.two_runs PROPERTIES
+  ENVIRONMENT "STUNTWAY_CONTENT_DIR=${STUNTWAY_CONTENT_DIR}")
