@@ -130,7 +130,7 @@ void ExpectRichPicture(const Picture& p) {
 }
 
 TEST_F(WindowLoopTest, BootsToTheMenuAndPlayOpensTheModeSelection) {
-    Open(true);
+    ASSERT_NO_FATAL_FAILURE(Open(true));
     RunUntilScene("User", 20);
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(loop->Frame());
     Picture menu = Capture("menu_1280x720.png");
@@ -154,7 +154,7 @@ TEST_F(WindowLoopTest, BootsToTheMenuAndPlayOpensTheModeSelection) {
 }
 
 TEST_F(WindowLoopTest, PhoneAspectKeepsEveryMenuButtonOnScreen) {
-    Open(true, 720, 1280);
+    ASSERT_NO_FATAL_FAILURE(Open(true, 720, 1280));
     RunUntilScene("User", 20);
     ASSERT_TRUE(loop->Frame());
     Picture p = Capture("menu_720x1280.png");
@@ -205,7 +205,7 @@ Scene3D Build3D() {
 }
 
 TEST_F(WindowLoopTest, ThreeDPassKeepsTheGamesHandednessAndCastsShadows) {
-    Open(false, 640, 360);
+    ASSERT_NO_FATAL_FAILURE(Open(false, 640, 360));
     Scene3D s = Build3D();
     ASSERT_TRUE(loop->Frame());
     Picture lit = Capture("scene3d.png");
@@ -254,7 +254,7 @@ public:
 };
 
 TEST_F(WindowLoopTest, WindowEventsReachComponentsAsAppNotices) {
-    Open(false);
+    ASSERT_NO_FATAL_FAILURE(Open(false));
     auto& probe = CreateObject("Probe").AddComponent<NoticeProbe>();
     auto send = [&](Uint8 event) {
         SDL_Event e{};
@@ -282,7 +282,7 @@ TEST_F(WindowLoopTest, WindowEventsReachComponentsAsAppNotices) {
 }
 
 TEST_F(WindowLoopTest, ShadersAlsoBuildAsGlslEs300) {
-    Open(false, 320, 180);
+    ASSERT_NO_FATAL_FAILURE(Open(false, 320, 180));
     if (!epoxy_has_gl_extension("GL_ARB_ES3_compatibility"))
         GTEST_SKIP() << "this GL driver cannot compile GLSL ES 3.00 shaders";
     sdl_gl::GlRenderer es;
