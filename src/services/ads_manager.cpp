@@ -160,6 +160,7 @@ void KarvoAdsManager::RequestPlacementBanner() {
 void KarvoAdsManager::ShowPlacementBanner() { PlacementAds::Network().BannerShow(); }
 
 void KarvoAdsManager::showBanners() {
+    if (!bannerView) return;   // the placeholder has no banners to show
     if (PlacementAds::Network().BannerIsLoaded()) {
         StartSequence(ShowBannerWhenInitialized(), "ShowBannerWhenInitialized");
         return;

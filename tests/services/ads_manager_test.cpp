@@ -89,7 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"isRewardedAvailable", [](KarvoAdsManager& a) { a.isRewardedAvailable(); }, 1, 0},
         GuardCase{"isUnitRewardedAvailable",
                   [](KarvoAdsManager& a) { a.isUnitRewardedAvailable(); }, 1, 0},
-        GuardCase{"banners", [](KarvoAdsManager& a) { a.showUnitBanner(); a.hideBanner(); a.destroyBanner(); },
+        GuardCase{"banners",
+                  [](KarvoAdsManager& a) {
+                      a.showUnitBanner();
+                      a.showBanners();
+                      a.hideBanner();
+                      a.destroyBanner();
+                  },
                   0, 0},
         GuardCase{"review", [](KarvoAdsManager& a) { a.CallForReview(); }, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -103,6 +109,18 @@ TEST_F(ServicesTest, DestroyedManagerLeavesThePlaceholderBehind) {
     EXPECT_EQ(KarvoAdsManager::instance.TryGet(), &KarvoAdsManager::Placeholder());
     EXPECT_FALSE(KarvoAdsManager::instance);
     EXPECT_FALSE(KarvoAdsManager::Placeholder().isFromCreation);
+}
+
+TEST_F(ServicesTest, PlaceholderShowsNoBannerEvenWithThePlacementBannerLoaded) {
+    Boot();
+    rt->GetEngine().Destroy(Ads().Object());
+    Frames(1);
+    ASSERT_FALSE(KarvoAdsManager::instance);
+    ASSERT_TRUE(PlacementAds::Network().BannerIsLoaded());
+    KarvoAdsManager::instance->showBanners();
+    Run(1);
+    EXPECT_EQ(Ops("placement.banner.show bannerPlacement"), 0);
+    EXPECT_EQ(Ops("unit.banner.show"), 0);
 }
 
 TEST_F(ServicesTest, InterstitialLoadedIsShownWithTheLoadingPanelAndReloadedInGameTime) {
