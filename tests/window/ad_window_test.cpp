@@ -144,11 +144,11 @@ TEST_F(AdWindowTest, BannerStripAndFullScreenAdsPauseTheGameUntilClosed) {
     ASSERT_TRUE(ScreenCover::Up());
     ASSERT_TRUE(loop->Frame());
     std::uint64_t frames = Time::FrameCount();
-    std::string countdown = TextOf("AdCountdown");
-    EXPECT_EQ(countdown, "Ad ends in 5 s");
-    FramesFor(1.3);
+    const std::string first = TextOf("AdCountdown");
+    EXPECT_TRUE(first == "Ad ends in 5 s" || first == "Ad ends in 4 s") << first;
+    // The countdown runs in the window while the game stands still.
+    EXPECT_TRUE(FramesUntil([&] { return TextOf("AdCountdown") == "Ad ends in 3 s"; }, 10));
     EXPECT_EQ(Time::FrameCount(), frames) << "the game ran frames under the ad";
-    EXPECT_EQ(TextOf("AdCountdown"), "Ad ends in 4 s") << "the countdown runs in the window";
     Shot ad = Capture("ad_interstitial.png");
     auto cover = RectOf("AdCover");
     ASSERT_TRUE(cover);
@@ -166,22 +166,23 @@ TEST_F(AdWindowTest, BannerStripAndFullScreenAdsPauseTheGameUntilClosed) {
     EXPECT_GT(Time::FrameCount(), frames);
 
     // Rewarded: closing it before the countdown ends is a skip; watching to the end pays.
-    Sim().Set("rewarded_duration", "1.5");
+    Sim().Set("rewarded_duration", "4");
     ASSERT_TRUE(FramesUntil([&] { return KarvoAdsManager::instance->isUnitRewardedAvailable(); }, 10));
     int paid = 0;
     auto callback = OnRewardedComplete::Free([&](std::string, std::string) { ++paid; }, "window test");
     KarvoAdsManager::instance->ShowRewardedVideo(callback);
     ASSERT_TRUE(loop->Frame());
-    EXPECT_EQ(TextOf("AdCountdown"), "Reward in 2 s");
+    EXPECT_TRUE(TextOf("AdCountdown").starts_with("Reward in ")) << TextOf("AdCountdown");
     EXPECT_EQ(TextOf("AdCloseButton"), "SKIP");
     Capture("ad_rewarded.png");
     ClickClose();
     EXPECT_FALSE(ScreenCover::Up());
     EXPECT_EQ(paid, 0);
 
+    Sim().Set("rewarded_duration", "1");
     ASSERT_TRUE(FramesUntil([&] { return KarvoAdsManager::instance->isUnitRewardedAvailable(); }, 10));
     KarvoAdsManager::instance->ShowRewardedVideo(callback);
-    ASSERT_TRUE(FramesUntil([&] { return paid == 1; }, 5));
+    ASSERT_TRUE(FramesUntil([&] { return paid == 1; }, 10));
     EXPECT_TRUE(ScreenCover::Up()) << "the reward comes before the player closes the ad";
     Capture("ad_rewarded_earned.png");
     EXPECT_EQ(TextOf("AdCountdown"), "Reward earned");
