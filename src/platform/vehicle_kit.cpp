@@ -96,6 +96,11 @@ void VehicleController::OnCreate() {
         mBodyShape = Handle<SceneObject>(&shell);
     }
 
+    ApplySpec();
+}
+
+void VehicleController::ApplySpec() {
+    SceneObject& self = Object();
     const float rest = -spec.bodySize.y * 0.5f - spec.groundClearance + spec.wheelRadius;
     for (int i = 0; i < 4; ++i) {
         SceneObject* existing = self.FindChild(kWheelNames[i]);
@@ -116,10 +121,11 @@ void VehicleController::OnCreate() {
         wheel->forwardFriction = {0.4f, 1.0f, 0.8f, 0.75f, spec.forwardGrip};
         wheel->sidewaysFriction = {0.2f, 1.0f, 0.5f, 0.75f, spec.sidewaysGrip};
     }
-    ApplySpec();
-}
-
-void VehicleController::ApplySpec() {
+    if (SceneObject* shell = mBodyShape.TryGet())
+        if (auto* box = shell->GetComponent<BoxCollider>(); box && box->size != spec.bodySize) {
+            box->size = spec.bodySize;
+            box->Refresh();
+        }
     if (RigidBody* body = mBody.TryGet()) {
         body->mass = spec.mass;
         body->SetCenterOfMassLocal(spec.centerOfMassLocal);
@@ -127,9 +133,15 @@ void VehicleController::ApplySpec() {
     }
     mRearGrip = drifting ? spec.driftRearSidewaysGrip : spec.sidewaysGrip;
     mHandbrakeApplied = false;
+    mApplied = spec;
 }
 
 void VehicleController::OnStart() {
+    // A spec given after creation (the object was active when the controller was added).
+    if (!(spec == mApplied)) {
+        spec.Check(Object().Name());
+        ApplySpec();
+    }
     // The tag may have been set after creation: the collision box carries the car's tag.
     if (mBodyShape) mBodyShape->SetTag(Object().Tag());
 }

@@ -43,6 +43,7 @@ struct VehicleSpec {
 
     // Fixes values out of range (one log line each) so that the car still drives.
     void Check(const std::string& owner);
+    bool operator==(const VehicleSpec&) const = default;
 };
 
 class VehicleController : public Component {
@@ -85,6 +86,7 @@ public:
 
 private:
     void ApplySpec();
+    VehicleSpec mApplied;            // what the wheels and body were last set from
     std::array<Handle<WheelCollider>, 4> mWheels;
     Handle<RigidBody> mBody;
     Handle<SceneObject> mBodyShape;
