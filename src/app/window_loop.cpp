@@ -225,6 +225,7 @@ int RunWindowed(const CommandLine& cl) {
     options.tapNotification = cl.tapNotification;
     options.clockOffsetMinutes = cl.clockOffsetMinutes;
     options.startScene = cl.scene;
+    if (cl.mode) options.directStart = RuntimeOptions::DirectStart{*cl.mode, *cl.level, *cl.model};
     Runtime runtime(options);
     WindowLoopOptions wo;
     wo.width = cl.width;

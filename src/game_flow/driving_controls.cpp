@@ -1,12 +1,15 @@
 #include "game_flow/driving_controls.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/engine.h"
 #include "core/time.h"
 #include "game_flow/gameplay_controller.h"
 #include "game_flow/saved_keys.h"
+#include "platform/input.h"
 #include "platform/physics3d.h"
+#include "platform/ui_layout.h"
 #include "platform/settings_store.h"
 #include "platform/vehicle_kit.h"
 
@@ -61,10 +64,36 @@ void DrivingControls::Tap(Control control) {
     mHeldUntil[control] = Time::RealTime() + tapHoldSeconds;
 }
 
-bool DrivingControls::Held(Control control) const { return Time::RealTime() < mHeldUntil[control]; }
+bool DrivingControls::Held(Control control) const { return Time::RealTime() <= mHeldUntil[control]; }
+
+// The pedal or steering button held under a finger or the pressed mouse button; the names are
+// the on-screen buttons' object names.
+void DrivingControls::HoldPressedButtons() {
+    static constexpr const char* kNames[kControlCount] = {"Throttle", "Brake", "Left", "Right",
+                                                          "Handbrake", "Nitro"};
+    std::vector<Vec2> points;
+    for (int i = 0; i < Input::TouchCount(); ++i)
+        if (Touch t = Input::GetTouch(i); t.phase != TouchPhase::Ended) points.push_back(t.position);
+    if (points.empty() && Input::GetMouseButton(0)) points.push_back(Input::PointerPosition());
+    if (points.empty()) return;
+    std::vector<UiElement> ui = ResolveUi(static_cast<float>(Screen::Width()),
+                                          static_cast<float>(Screen::Height()));
+    for (Vec2 p : points) {
+        Button* b = ButtonAt(ui, p);
+        if (!b) continue;
+        for (int c = 0; c < kControlCount; ++c)
+            if (b->Object().Name() == kNames[c]) mHeldUntil[c] = std::max(mHeldUntil[c], Time::RealTime());
+    }
+}
 
 DrivingInput DrivingControls::Gather() const {
     DrivingInput in = scripted;
+    // Keyboard and gamepad: the named axes read every device at once.
+    in.throttle = std::max(in.throttle, Input::GetAxis("Throttle"));
+    in.brake = std::max(in.brake, Input::GetAxis("Brake"));
+    in.steer += Input::GetAxis("Horizontal");
+    in.handbrake = in.handbrake || Input::GetButton("Handbrake");
+    in.nitro = in.nitro || Input::GetButton("Nitro");
     if (Held(Throttle)) in.throttle = 1;
     if (Held(Brake)) in.brake = 1;
     if (Held(Left)) in.steer -= 1;
@@ -78,6 +107,7 @@ DrivingInput DrivingControls::Gather() const {
 }
 
 void DrivingControls::OnFrame() {
+    HoldPressedButtons();
     mCurrent = Gather();
     Handle<SceneObject> player = FindWithTag("Player");
     if (!player) return;

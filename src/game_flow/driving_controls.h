@@ -1,8 +1,8 @@
 // DrivingControls: the driving-controls panel of the car kit. Each frame it turns what the player
 // holds (on-screen buttons, keyboard and gamepad, or scripted input) into the inputs of the active
 // vehicle tagged "Player"; while the panel is hidden (showroom, finish, failure) the car gets no
-// input at all. A tap on an on-screen button holds that control for `tapHoldSeconds`, so that a
-// press-and-hold (which repeats taps) drives continuously.
+// input at all. An on-screen button drives while a finger or the mouse holds it down, and a tap
+// holds its control for `tapHoldSeconds`.
 //
 // Picking a control scheme saves "firstcontroller" = 1; picking one or switching the camera also
 // closes the sliding settings panel (its "Open" false, GCPlayUI::tfunction cleared). On the first
@@ -65,6 +65,7 @@ public:
 
 private:
     void Tap(Control control);
+    void HoldPressedButtons();
     bool Held(Control control) const;
     DrivingInput Gather() const;
     void ClosePanel();

@@ -1,0 +1,143 @@
+// The gameplay scene in a real window: the showroom, driving on the first mega ramps level, the
+// revive offer and the completion panel, each pictured (STUNTWAY_SHOTS_DIR keeps the pictures).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "app/window_loop.h"
+#include "backends/sdl_gl/gl_renderer.h"
+#include "core/time.h"
+#include "game_flow/completion.h"
+#include "game_flow/driving_controls.h"
+#include "game_flow/failure.h"
+#include "game_flow/gameplay_controller.h"
+
+namespace stuntway {
+namespace {
+
+struct Shot {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> px;
+    // Distinct colours and the spread of brightness over a sample of pixels.
+    void Measure(std::size_t& colours, double& spread) const {
+        std::set<std::uint32_t> seen;
+        double sum = 0, sum2 = 0, n = 0;
+        for (std::size_t i = 0; i + 2 < px.size(); i += 4 * 7, ++n) {
+            seen.insert((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]);
+            double l = 0.3 * px[i] + 0.59 * px[i + 1] + 0.11 * px[i + 2];
+            sum += l;
+            sum2 += l * l;
+        }
+        colours = seen.size();
+        spread = std::sqrt(std::max(0.0, sum2 / n - (sum / n) * (sum / n)));
+    }
+};
+
+class GameplayWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!std::getenv("STUNTWAY_TEST_X11")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    void SetUp() override {
+        RuntimeOptions o;
+        o.headless = false;
+        o.memoryStore = true;
+        o.seed = 11;
+        o.directStart = RuntimeOptions::DirectStart{0, 0, 0};
+        // No interstitial or review over the panels being pictured.
+        o.ads = "interstitial=none,review_request=error";
+        runtime = std::make_unique<Runtime>(o);
+        WindowLoopOptions wo;
+        wo.width = 1280;
+        wo.height = 720;
+        wo.vsync = false;
+        std::string error;
+        loop = WindowLoop::Open(*runtime, wo, &error);
+        ASSERT_TRUE(loop) << error;
+    }
+    void TearDown() override {
+        DrivingControls::scripted = {};
+        loop.reset();
+        runtime.reset();
+    }
+    Engine& GetEngine() { return runtime->GetEngine(); }
+    // Frames until `seconds` of wall time have passed.
+    void Run(double seconds) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) ASSERT_TRUE(loop->Frame());
+    }
+    bool Visible(const char* name) {
+        SceneObject* o = GetEngine().FindByName(name, true);
+        return o && o->ActiveInHierarchy();
+    }
+    Shot Capture(const char* saveAs) {
+        loop->RequestCapture();
+        EXPECT_TRUE(loop->Frame());
+        Shot s;
+        EXPECT_TRUE(loop->TakeCapture(s.w, s.h, s.px));
+        if (const char* dir = std::getenv("STUNTWAY_SHOTS_DIR"))
+            sdl_gl::WritePng((std::filesystem::path(dir) / saveAs).string(), s.w, s.h, s.px);
+        return s;
+    }
+    void ExpectDrawn(const Shot& s) {
+        std::size_t colours;
+        double spread;
+        s.Measure(colours, spread);
+        EXPECT_GT(colours, 300u);
+        EXPECT_GT(spread, 20);
+    }
+
+    std::unique_ptr<Runtime> runtime;
+    std::unique_ptr<WindowLoop> loop;
+};
+
+TEST_F(GameplayWindowTest, ShowroomDrivingReviveAndCompletionAreDrawn) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (GetEngine().ActiveSceneName() != "PlayMenu" && std::chrono::steady_clock::now() < until)
+        ASSERT_TRUE(loop->Frame());
+    ASSERT_EQ(GetEngine().ActiveSceneName(), "PlayMenu");
+    Run(0.5);
+    ASSERT_TRUE(Visible("CarSelectionPanel"));
+    Shot showroom = Capture("gameplay_showroom.png");
+    ExpectDrawn(showroom);
+
+    ASSERT_TRUE(GCPlayUI::inst);
+    GCPlayUI::inst->ModleSelctionBtn();
+    DrivingControls::scripted.throttle = 1;
+    Run(2.5);
+    ASSERT_TRUE(Visible("RcPanel"));
+    SceneObject& car = *GCPlayUI::inst->CarModle[0];
+    EXPECT_GT(car.Pose().Position().x, 8) << "the car drove off along the road";
+    Shot driving = Capture("gameplay_driving.png");
+    ExpectDrawn(driving);
+
+    DrivingControls::scripted = {};
+    ASSERT_TRUE(GCFailScript::inst);
+    ColliderHit hit;
+    hit.tag = "Player";
+    GetEngine().SendNotice(GCFailScript::inst->Object(), ContactNotice::TriggerEnter, hit);
+    Run(1.5);
+    ASSERT_TRUE(Visible("revivePanel"));
+    Shot revive = Capture("gameplay_revive.png");
+    ExpectDrawn(revive);
+    GCFailScript::inst->RewardedVideoComplete();
+    EXPECT_TRUE(Visible("RcPanel"));
+
+    ASSERT_TRUE(GCParkingbarScrip::inst);
+    GCParkingbarScrip::inst->completecond();
+    // The 5 s wait and the count-ups run on game time: hurry them.
+    Time::SetTimeScale(8);
+    auto done = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!Visible("CompletePanel") && std::chrono::steady_clock::now() < done) ASSERT_TRUE(loop->Frame());
+    Time::SetTimeScale(1);
+    ASSERT_TRUE(Visible("CompletePanel"));
+    Run(3);   // the unfilled interstitial's loading cover goes away
+    Shot complete = Capture("gameplay_completion.png");
+    ExpectDrawn(complete);
+}
+
+}  // namespace
+}  // namespace stuntway
