@@ -3,6 +3,7 @@
 #include "platform/settings_store.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_builder.h"
+#include "services/native_alert.h"
 #include "services/service_test_panel.h"
 
 namespace stuntway {
@@ -56,6 +57,12 @@ void BuildServiceTestScene(Engine&) {
         Button& b = MakeButton(panel, events[k], Place::Centre({-300.0f + k * 300.0f, -270}, {280, 70}),
                                events[k], palette::kDim, "button", 22);
         OnClick(b, demo, "EventsBtnClick", {Value(Handle<SceneObject>(&b.Object()))});
+    }
+    // The native alert example lives under the bootstrap scene's keeper.
+    if (Handle<LumoNativePopup_Example> popup = FindObjectOfType<LumoNativePopup_Example>()) {
+        Button& b = MakeButton(panel, "NativePopupButton", Place::Centre({450, -130}, {280, 80}),
+                               "NATIVE ALERT", palette::kRed, "button", 22);
+        OnClick(b, *popup, "showPopup");
     }
 }
 

@@ -51,3 +51,7 @@ game.run(1.5)
 -- Analytics buttons send their own names.
 assert(game.press("test-event-play"))
 assert(last(game.events()) == "test-event-play")
+
+-- The native alert example of the bootstrap scene's keeper has its button here too.
+assert(game.press("NativePopupButton"))
+assert(last(game.alerts()) == "This is a test message from Stuntway.")
