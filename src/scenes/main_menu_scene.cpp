@@ -26,10 +26,11 @@ void BuildLevelPanel(SceneObject& canvas, GCHCI& menu, const ModePanel& mode,
     using namespace ui;
     SceneObject& panel = MakePanel(canvas, mode.object, Place::Fill(), Color::White(), "bg_levels");
     panelField = &panel;
-    MakeText(panel, "Title", Place::At({0.5f, 1}, {0, -70}, {900, 90}), mode.title, 56,
+    // Titles sit below the top banner strip.
+    MakeText(panel, "Title", Place::At({0.5f, 1}, {0, -122}, {900, 80}), mode.title, 56,
              palette::kYellow)
         .bold = true;
-    SceneObject& grid = MakeWidget(panel, "Grid", Place::Centre({0, -30}, {1000, 470}));
+    SceneObject& grid = MakeWidget(panel, "Grid", Place::Centre({0, -50}, {1000, 470}));
     for (int j = 0; j < kLevelsPerMode; ++j) {
         int col = j % 5, row = j / 5;
         Vec2 pos{-400.0f + col * 200.0f, 160.0f - row * 160.0f};
@@ -62,10 +63,10 @@ void BuildMainMenuScene(Engine&) {
     // Main panel.
     SceneObject& main = MakePanel(canvas, "MainPanel", Place::Fill(), Color::White(), "bg_menu_0");
     menu.MainPanel = &main;
-    MakeText(main, "Title", Place::At({0.5f, 1}, {0, -120}, {1100, 150}), "STUNTWAY", 120,
+    MakeText(main, "Title", Place::At({0.5f, 1}, {0, -150}, {1100, 150}), "STUNTWAY", 120,
              palette::kYellow)
         .bold = true;
-    MakeText(main, "Subtitle", Place::At({0.5f, 1}, {0, -205}, {1000, 50}),
+    MakeText(main, "Subtitle", Place::At({0.5f, 1}, {0, -235}, {1000, 50}),
              "stunt driving on tracks in the sky", 30, Color{1, 1, 1, 0.9f});
     SceneObject& cashBox = MakePanel(main, "CashBox", Place::At({1, 1}, {-150, -55}, {260, 70}),
                                      palette::kPanel, "rounded");
@@ -103,7 +104,7 @@ void BuildMainMenuScene(Engine&) {
     // Mode selection.
     SceneObject& modes = MakePanel(canvas, "modeSelection", Place::Fill(), Color::White(), "bg_modes");
     menu.modeSelection = &modes;
-    MakeText(modes, "Title", Place::At({0.5f, 1}, {0, -80}, {900, 90}), "SELECT MODE", 60,
+    MakeText(modes, "Title", Place::At({0.5f, 1}, {0, -122}, {900, 90}), "SELECT MODE", 60,
              palette::kYellow)
         .bold = true;
     struct Card {

@@ -153,20 +153,69 @@ TEST_F(WindowLoopTest, BootsToTheMenuAndPlayOpensTheModeSelection) {
     EXPECT_GT(std::abs(modes.Brightness() - menu.Brightness()), 3);
 }
 
-TEST_F(WindowLoopTest, PhoneAspectKeepsEveryMenuButtonOnScreen) {
-    ASSERT_NO_FATAL_FAILURE(Open(true, 720, 1280));
-    RunUntilScene("User", 20);
-    ASSERT_TRUE(loop->Frame());
-    Picture p = Capture("menu_720x1280.png");
-    ExpectRichPicture(p);
-    for (const char* name : {"PlayButton", "RateUsButton", "MoreAppsButton", "QuitButton", "CashBox"}) {
-        Rect r = RectOf(name);
-        EXPECT_GE(r.x, 0) << name;
-        EXPECT_LE(r.x + r.width, 720.5f) << name;
-        EXPECT_GE(r.y, 0) << name;
-        EXPECT_LE(r.y + r.height, 1280.5f) << name;
+// Every text and button of each menu screen lies on screen, and no text of the game sits under a
+// banner ad, at a wide screen, full HD and a phone held upright.
+class MenuLayoutTest : public WindowLoopTest,
+                       public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void ExpectScreenLaidOut(const std::string& shot) {
+        for (int i = 0; i < 40; ++i) ASSERT_TRUE(loop->Frame());   // panels slide in
+        Picture p = Capture(shot.c_str());
+        EXPECT_EQ(p.w, Screen::Width());
+        auto elements = ResolveUi(float(Screen::Width()), float(Screen::Height()));
+        std::vector<Rect> banners;
+        for (const UiElement& e : elements)
+            if (e.object->Name().ends_with("Banner")) banners.push_back(e.rect);
+        int checked = 0;
+        for (const UiElement& e : elements) {
+            if (!e.text && !e.button) continue;
+            if (e.text && e.text->text.empty()) continue;
+            if (e.object->Root().Name() == "AdCanvas") continue;
+            ++checked;
+            const Rect& r = e.rect;
+            const std::string& name = e.object->Name();
+            EXPECT_GE(r.x, -0.5f) << shot << ": " << name;
+            EXPECT_LE(r.x + r.width, float(p.w) + 0.5f) << shot << ": " << name;
+            EXPECT_GE(r.y, -0.5f) << shot << ": " << name;
+            EXPECT_LE(r.y + r.height, float(p.h) + 0.5f) << shot << ": " << name;
+            if (!e.text) continue;
+            // The text's own box, at its font size, against the banner strips.
+            float lineH = e.text->fontSize * e.scale;
+            float midY = r.y + r.height / 2;
+            for (const Rect& b : banners) {
+                bool apart = midY + lineH / 2 <= b.y || midY - lineH / 2 >= b.y + b.height ||
+                             r.x + r.width <= b.x || r.x >= b.x + b.width;
+                EXPECT_TRUE(apart) << shot << ": " << name << " lies under a banner";
+            }
+        }
+        EXPECT_GT(checked, 4) << shot;
     }
+    void Press(const char* name) {
+        SceneObject* o = runtime->GetEngine().FindByName(name);
+        ASSERT_TRUE(o && o->GetComponent<Button>()) << name;
+        ASSERT_TRUE(o->GetComponent<Button>()->Click()) << name;
+    }
+};
+
+TEST_P(MenuLayoutTest, MenuScreensFitAndStayClearOfBanners) {
+    auto [w, h] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Open(true, w, h));
+    RunUntilScene("User", 20);
+    std::string size = std::to_string(w) + "x" + std::to_string(h);
+    ExpectScreenLaidOut("layout_main_" + size + ".png");
+    Press("PlayButton");
+    ExpectScreenLaidOut("layout_modes_" + size + ".png");
+    Press("MegaRampsButton");
+    ExpectScreenLaidOut("layout_levels_" + size + ".png");
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MenuLayoutTest,
+                         ::testing::Values(std::pair{1280, 720}, std::pair{1920, 1080},
+                                           std::pair{720, 1280}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" +
+                                    std::to_string(info.param.second);
+                         });
 
 // A small 3D scene, built by hand: ground, two boxes, a camera and the light.
 struct Scene3D {

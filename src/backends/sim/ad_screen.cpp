@@ -67,7 +67,11 @@ Vec2 AdScreen::AnchorOf(AdPosition position) {
 void AdScreen::EnsureWidgets() {
     if (mCanvas.Exists() || !Engine::Exists()) return;
     SceneObject& canvas = CreateObject("AdCanvas");
-    canvas.AddComponent<Canvas>().sortingOrder = kAdSortingOrder;
+    auto& adCanvas = canvas.AddComponent<Canvas>();
+    adCanvas.sortingOrder = kAdSortingOrder;
+    // Scaled like the game's menus, so that a banner covers the same part of them on a phone
+    // as on a wide screen, and the full-screen ad's texts fit a narrow screen.
+    adCanvas.expand = true;
     canvas.AddComponent<UiRect>().Stretch();
     auto& panel = canvas.AddComponent<SimAdPanel>();
     canvas.DontDestroyOnLoad();
