@@ -71,6 +71,10 @@ Sequence GCFailScript::levelFail() {
 }
 
 void GCFailScript::revivefunctionality() {
+    if (!KarvoAdsManager::instance) {
+        Log::Error("GCFailScript: no ads manager for the revive video");
+        return;
+    }
     KarvoAdsManager::instance->ShowRewardedVideo(
         OnRewardedComplete::Bind(this, &GCFailScript::OnRevideoVideo));
 }
@@ -80,6 +84,8 @@ void GCFailScript::OnRevideoVideo(std::string state, std::string) {
 }
 
 void GCFailScript::RewardedVideoComplete() {
+    // A revive in the second before the failure panel would otherwise still be followed by it.
+    StopSequence("levelFail");
     Rsldr = false;
     revivefill->fillAmount = 0;
     if (player_Car::inst) {
@@ -97,7 +103,8 @@ void GCFailScript::revider() {
     rcpanel->SetActive(true);
     SetFollowCamera(true);
     Audio::SetMasterVolume(1);
-    GCPlayUI::inst->Reset();
+    if (GCPlayUI::inst) GCPlayUI::inst->Reset();
+    else Log::Error("GCFailScript: no gameplay controller to put the car back");
 }
 
 }  // namespace stuntway

@@ -222,6 +222,10 @@ void GCPlayUI::speedinc() {
 }
 
 void GCPlayUI::doubleupCoin() {
+    if (!KarvoAdsManager::instance) {
+        Log::Error("GCPlayUI: no ads manager for the double-coin video");
+        return;
+    }
     KarvoAdsManager::instance->ShowRewardedVideo(
         OnRewardedComplete::Bind(this, &GCPlayUI::OnDoubleCoinVideo));
 }
@@ -232,7 +236,7 @@ void GCPlayUI::OnDoubleCoinVideo(std::string state, std::string) {
 
 void GCPlayUI::RewardedVideoComplete() {
     Settings::SetInt(keys::kDumping, 2 * Settings::GetInt(keys::kDumping));
-    completecash::inst->revise();
+    if (completecash::inst) completecash::inst->revise();
 }
 
 void GCPlayUI::Reset() {

@@ -174,5 +174,21 @@ TEST_F(GameplayTest, ReviveGrantClosesTheOfferAndPutsTheCarOnTheRespawnPoint) {
     EXPECT_TRUE(ui.RcPanel->ActiveSelf());
 }
 
+TEST_F(GameplayTest, ReviveInTheLastSecondIsNotFollowedByTheFailurePanel) {
+    Open();
+    scene.ui->ModleSelctionBtn();
+    GCFailScript& fail = *scene.fail;
+    engine.SendNotice(fail.Object(), ContactNotice::TriggerEnter, HitTagged("Player"));
+    for (int i = 0; i < 1000 && (fail.OfferRunning() || !fail.revivePanel->ActiveSelf()); ++i) Frames(1);
+    ASSERT_FALSE(fail.OfferRunning());
+    ASSERT_TRUE(fail.revivePanel->ActiveSelf()) << "still offered during the last second";
+    Seconds(0.5);
+    fail.RewardedVideoComplete();
+    Seconds(2);
+    EXPECT_FALSE(fail.FailPanel->ActiveSelf());
+    EXPECT_TRUE(scene.ui->RcPanel->ActiveSelf());
+    EXPECT_EQ(Log::CountCaptured("Show banner and Interstial"), 0);
+}
+
 }  // namespace
 }  // namespace stuntway::testing
