@@ -37,7 +37,8 @@ struct WindowLoop::Parts {
     sdl_gl::SdlAppServices app;
     UiPointerSystem heldPointer;     // UI presses while engine frames are held
     bool measureGpu = false;
-    double sumFrame = 0, sumGame = 0, sumRender = 0, sumOverlay = 0, sumPresent = 0;
+    double sumFrame = 0, sumBusy = 0, sumEvents = 0, sumGame = 0, sumRender = 0, sumOverlay = 0,
+           sumPresent = 0;
     Clock::time_point lastStart{};
 };
 
@@ -109,6 +110,7 @@ bool WindowLoop::Frame() {
         return false;
     }
 
+    double eventsMs = Ms(Clock::now() - start);
     std::int64_t ticks = NowTicks();
     float dt = static_cast<float>(ticks - mLastTicks) * 1e-6f;
     mLastTicks = ticks;
@@ -147,16 +149,20 @@ bool WindowLoop::Frame() {
     p.window->FinishGpu();
     p.window->Swap();
     double presentMs = Ms(Clock::now() - presentStart);
+    double busyMs = Ms(Clock::now() - start);
 
     if (!mSumsReset) {
         p.sumFrame += Ms(start - p.lastStart);
+        p.sumBusy += busyMs;
+        p.sumEvents += eventsMs;
         p.sumGame += engineMs - renderMs - overlayMs;
         p.sumRender += renderMs;
         p.sumOverlay += overlayMs;
         p.sumPresent += presentMs;
         ++mTimes.frames;
     } else {
-        p.sumFrame = p.sumGame = p.sumRender = p.sumOverlay = p.sumPresent = 0;
+        p.sumFrame = p.sumBusy = p.sumEvents = p.sumGame = p.sumRender = p.sumOverlay =
+            p.sumPresent = 0;
         mTimes.frames = 0;
         mSumsReset = false;
     }
@@ -179,6 +185,8 @@ FrameTimes WindowLoop::Times() const {
     if (t.frames <= 0) return t;
     double n = static_cast<double>(t.frames);
     t.frameMs = p.sumFrame / n;
+    t.busyMs = p.sumBusy / n;
+    t.eventsMs = p.sumEvents / n;
     t.gameMs = p.sumGame / n;
     t.renderMs = p.sumRender / n;
     t.overlayMs = p.sumOverlay / n;
@@ -207,10 +215,14 @@ bool WindowLoop::SaveScreenshot(const std::string& path) {
 namespace {
 
 void PrintTimes(const FrameTimes& t, const std::string& where) {
-    std::printf("frame times at %s over %lld frames: %.2f ms per frame (%.1f fps); game %.3f ms, "
-                "render submit %.3f ms, overlay %.3f ms, GPU finish + swap %.2f ms\n",
+    // "game" is the CPU time of the game's own frame (components, sequences, physics, UI
+    // presses); everything after it is drawing.
+    std::printf("frame times at %s over %lld frames: %.2f ms per frame (%.1f fps), %.2f ms busy; "
+                "game %.3f ms, events %.3f ms, render submit %.3f ms, overlay %.3f ms, "
+                "GPU finish + swap %.2f ms\n",
                 where.c_str(), t.frames, t.frameMs, t.frameMs > 0 ? 1000 / t.frameMs : 0,
-                t.gameMs, t.renderMs, t.overlayMs, t.presentMs);
+                t.busyMs, t.gameMs, t.eventsMs, t.renderMs, t.overlayMs, t.presentMs);
+    std::fflush(stdout);
 }
 
 }  // namespace

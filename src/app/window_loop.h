@@ -25,6 +25,8 @@ struct WindowLoopOptions {
 struct FrameTimes {
     long long frames = 0;
     double frameMs = 0;              ///< wall time from one frame start to the next
+    double busyMs = 0;               ///< of that, working (the rest waits for the display)
+    double eventsMs = 0;             ///< reading window events
     double gameMs = 0;               ///< engine frame without its render and overlay work
     double renderMs = 0;             ///< CPU time issuing the 3D pass and the UI
     double overlayMs = 0;            ///< the overlay library's frame
