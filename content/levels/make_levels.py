@@ -53,7 +53,7 @@ class Track:
     # ---- segments (the cursor follows the builder's layout)
     def _road(self, length, target_pitch, turn_rate_deg):
         p0 = self.pitch
-        blend = min(length * 0.6, max(6.0, abs(target_pitch - p0) * 1.6))
+        blend = min(length * 0.6, max(6.0, abs(target_pitch - p0) * 3.0))
         steps = max(1, math.ceil(length / 1.0))
         ds = length / steps
         for k in range(1, steps + 1):

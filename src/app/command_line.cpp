@@ -36,6 +36,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
     app.add_option("--clock-offset", out.clockOffsetMinutes,
                    "minutes to move the wall clock ahead (notifications fall due)");
     app.add_flag("--stats", out.stats, "print frame times (windowed)");
+    app.add_flag("--autoplay", out.autoplay,
+                 "let the autopilot play a level (every level of the mode without --level, every "
+                 "level without --mode) and report; exit 0 when each was finished in time without "
+                 "a revive");
     int mode = 0, level = 0, model = 0;
     auto* modeOpt = app.add_option("--mode", mode, "start a level directly: mode 0, 1 or 2")
                         ->check(CLI::Range(0, 2));
@@ -44,7 +48,6 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
     auto* modelOpt = app.add_option("--model", model, "start a level directly: vehicle model")
                          ->check(CLI::Range(0, 26));
     levelOpt->needs(modeOpt);
-    modeOpt->needs(levelOpt);
     modelOpt->needs(modeOpt);
     app.add_option("--scene", out.scene,
                    "go to this scene (by name) once the bootstrap scene has set up the services, "
@@ -56,9 +59,13 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
     }
     if (seedOpt->count()) out.seed = seed;
     for (const auto& a : ads) out.ads += (out.ads.empty() ? "" : ",") + a;
+    if (modeOpt->count() && !levelOpt->count() && !out.autoplay) {
+        std::fprintf(stderr, "stuntway: --mode needs --level\n");
+        return 2;
+    }
     if (modeOpt->count()) {
         out.mode = mode;
-        out.level = level;
+        if (levelOpt->count()) out.level = level;
         out.model = modelOpt->count() ? model : 0;
     }
     sim::AdScript scratch;
@@ -66,7 +73,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
         std::fprintf(stderr, "stuntway: --ads: %s\n", e.c_str());
         return 2;
     }
-    if (!out.script.empty()) out.headless = true;
+    if (!out.script.empty() || out.autoplay) out.headless = true;
     return std::nullopt;
 }
 

@@ -24,6 +24,7 @@ struct CommandLine {
     // --mode M --level L --model N: start that level directly after boot (all three or none).
     std::optional<int> mode, level, model;
     std::string scene;                   // --scene NAME: go there once the services are up
+    bool autoplay = false;               // --autoplay: the autopilot plays levels (headless)
 };
 
 // Parses argv; returns the exit code to stop with (help, bad options) or nullopt to run.

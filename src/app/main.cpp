@@ -8,6 +8,7 @@
 #include "app/runtime.h"
 #include "app/window_loop.h"
 #include "backends/sim/event_log.h"
+#include "automation/autoplay.h"
 #include "automation/script_runner.h"
 
 using namespace stuntway;
@@ -22,9 +23,16 @@ int RunHeadless(const CommandLine& cl) {
     options.ads = cl.ads;
     options.tapNotification = cl.tapNotification;
     options.clockOffsetMinutes = cl.clockOffsetMinutes;
-    if (cl.mode) options.directStart = RuntimeOptions::DirectStart{*cl.mode, *cl.level, *cl.model};
+    if (cl.mode && cl.level && !cl.autoplay) options.directStart = RuntimeOptions::DirectStart{*cl.mode, *cl.level, *cl.model};
     options.startScene = cl.scene;
+    options.boot = !cl.autoplay;
     Runtime runtime(options);
+    if (cl.autoplay) {
+        automation::AutoplayOptions autoplay;
+        autoplay.model = cl.model.value_or(0);
+        return automation::RunAutoplay(runtime, runtime.GetEngine(), cl.mode.value_or(-1),
+                                       cl.level.value_or(-1), autoplay);
+    }
     if (!cl.script.empty()) return automation::RunScript(runtime, cl.script);
     long long frames = cl.frames >= 0 ? cl.frames : 600;
     RunHeadlessFrames(runtime, frames);

@@ -106,7 +106,7 @@ private:
     // `turnRate` rad/m and leaning by `bank` degrees in its middle.
     bool Road(float length, float targetPitch, float turnRate, float bank) {
         float p0 = mCursor.pitch;
-        float blend = std::min(length * 0.6f, std::max(6.0f, std::fabs(targetPitch - p0) * 1.6f));
+        float blend = std::min(length * 0.6f, std::max(6.0f, std::fabs(targetPitch - p0) * 3.0f));
         int steps = std::max(1, static_cast<int>(std::ceil(length / kStep)));
         float ds = length / steps;
         float yaw0 = mCursor.yaw;

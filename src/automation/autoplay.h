@@ -1,0 +1,58 @@
+// Autoplay: the autopilot plays whole levels in the headless game and says what happened:
+// checkpoints, failures (a fall into the failure volume, spikes, a wrecked car), revives and
+// the finish, with game times. A sweep plays several levels and prints one report line each.
+//
+// The level is played on its own track: the builder's level with a car of the showroom's model
+// on the start pose, the respawn marker "spwan" that checkpoints move, the real vehicle
+// components (player_Car, HandleTyreGrip) and, for mega ramps, a finish trigger at the
+// level's finish point. A revive puts the car back on the respawn marker, as the game does.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace stuntway {
+class Engine;
+namespace automation {
+class GameHost;
+
+struct AutoplayOptions {
+    int model = 0;                   ///< showroom model the car is made from
+    int maxRevives = 3;              ///< after this many failures the attempt ends
+    float frameSeconds = 0.02f;      ///< one physics step per frame
+    std::FILE* out = stdout;         ///< the running commentary and the report; null: quiet
+    bool verbose = true;             ///< checkpoint lines too
+};
+
+struct AutoplayResult {
+    int mode = 0, level = 0;
+    std::string name;
+    std::string error;               ///< the level could not be loaded
+    bool finished = false;
+    double finishSeconds = 0;        ///< game time from the start to the finish
+    float timeLimit = 0;             ///< s
+    float peakSpeed = 0;             ///< km/h
+    float length = 0;                ///< m of centreline
+    int checkpoints = 0, checkpointCount = 0;
+    int failures = 0, revives = 0;
+    float reached = 0;               ///< m along the centreline at the end
+    double wallSeconds = 0;
+
+    // Finished within the time limit, never needing a revive.
+    bool Clean() const { return finished && revives == 0 && failures == 0 && finishSeconds <= timeLimit; }
+};
+
+AutoplayResult AutoplayLevel(GameHost& host, Engine& engine, int mode, int level,
+                             const AutoplayOptions& options);
+
+// Plays `mode`/`level` (a negative value: every one) and prints the report; returns 0 when every
+// level played was finished cleanly, 1 otherwise.
+int RunAutoplay(GameHost& host, Engine& engine, int mode, int level, const AutoplayOptions& options);
+
+// One report line, and the table's heading.
+std::string AutoplayReportLine(const AutoplayResult& r);
+std::string AutoplayReportHeading();
+
+}  // namespace automation
+}  // namespace stuntway
