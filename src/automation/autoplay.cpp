@@ -34,6 +34,11 @@ public:
     float health = 30;
 
     void OnContact(const ColliderHit& hit) override {
+        if (std::getenv("SW_AUTOPLAY_TRACE"))
+            std::fprintf(stderr, "contact %s tag %s speed %.1f at (%.1f %.1f %.1f) normal (%.2f %.2f %.2f)\n",
+                         hit.object ? hit.object->Name().c_str() : "?", hit.tag.c_str(), hit.relativeSpeed,
+                         hit.pointWorld.x, hit.pointWorld.y, hit.pointWorld.z, hit.normalWorld.x,
+                         hit.normalWorld.y, hit.normalWorld.z);
         if (hit.tag == "hurderl" && health > 0) health -= 10;
     }
 
