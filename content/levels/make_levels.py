@@ -74,6 +74,9 @@ class Track:
         self._road(length, 0, 0)
 
     def ramp(self, angle, length):
+        # Long enough for the builder to blend the whole change of pitch (3 m a degree over
+        # at most 60 % of the ramp): sharper dips make a loaded car scrape its belly.
+        length = max(length, round(abs(angle - self.pitch) * 5.0, 1))
         self._add("ramp", angle=angle, length=length)
         self._road(length, angle, 0)
 
@@ -283,13 +286,16 @@ def mega(level):
             t.curve(-bend, r, 12)
             t.straight(30)
         elif kind == 2 and level >= 4 and left > 300:
+            # A drop into a valley and a kicker out of it.
             t.put("checkpoint", 8)
-            t.put("nitro", 20, max=82)
-            t.straight(80)
+            t.straight(30)
+            t.ramp(-(14 + 6 * d), 60)
+            t.straight(40)
             t.put("start_stunt", 2)
-            t.loop(13)
-            t.straight(50)
-            t.put("End_stunt", -20)
+            t.ramp(8 + 4 * d, 30)
+            t.gap(round(12 + 8 * d, 1), round(2 + 4 * d, 1), -8)
+            t.straight(70)
+            t.put("End_stunt", -40)
         else:
             # A huge ramp up and a jump off its top.
             t.put("checkpoint", 8)
@@ -323,7 +329,7 @@ def impossible(level):
     t.straight(50)
     pieces = 7 + level
     side = 1
-    kinds = [rng.choice(["zigzag", "jump", "hill", "pipe"] + (["loop"] if level >= 9 else []) +
+    kinds = [rng.choice(["zigzag", "jump", "hill", "pipe"] + (["pipe"] if level >= 9 else []) +
                         (["jump", "zigzag"] if level >= 5 else [])) for _ in range(pieces)]
     for k in range(1 + level // 3):      # moving hazards grow with the level
         kinds[(k * 3 + 2) % pieces] = "slider"

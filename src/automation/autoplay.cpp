@@ -75,10 +75,14 @@ struct Stage {
 };
 Stage* gStage = nullptr;
 
-// The showroom's model 0 is the kit's default car; later models differ in their spec only.
+// The showroom's model 0: the kit's default car on a ride height that carries HandleTyreGrip's
+// downforce (about 1100 N per m/s). On the kit's 0.18 m and 35 kN/m the body rests on the road
+// from about 60 km/h and catches on every seam and dip.
 VehicleSpec SpecOfModel(int model) {
     VehicleSpec spec;
     (void)model;
+    spec.groundClearance = 0.4f;
+    spec.suspensionSpring = 60000;
     return spec;
 }
 
@@ -111,7 +115,7 @@ void BuildStage(Engine& engine) {
     car.Pose().SetPositionAndRotation(st.objects.startPosition, st.objects.startRotation);
     auto& controller = car.AddComponent<VehicleController>();
     controller.spec = SpecOfModel(st.model);
-    car.AddComponent<HandleTyreGrip>();
+    if (!std::getenv("SW_AUTOPLAY_NOGRIP")) car.AddComponent<HandleTyreGrip>();
     auto& probe = car.AddComponent<AutoplayProbe>();
     probe.failVolume = st.objects.failVolume;
     auto& pilot = car.AddComponent<Autopilot>();
@@ -195,6 +199,12 @@ AutoplayResult AutoplayLevel(GameHost& host, Engine& engine, int mode, int level
     Say(options, "level %d-%02d \"%s\": %.0f m, time limit %.0f s\n", mode, level,
         stage.data.name.c_str(), result.length, result.timeLimit);
 
+    if (std::getenv("SW_AUTOPLAY_TRACE"))
+        for (std::size_t i = 0; i < stage.data.track.size(); ++i)
+            std::fprintf(stderr, "segment %zu %s from %.1f to %.1f\n", i,
+                         SegmentTypeName(stage.data.track[i].type),
+                         pilot->Path().SegmentStart(static_cast<int>(i)),
+                         pilot->Path().SegmentEnd(static_cast<int>(i)));
     const double start = Time::GameTime();
     const double giveUp = result.timeLimit * 1.5 + 30;
     const float floorY = stage.objects.lowestY - 60;
@@ -208,6 +218,8 @@ AutoplayResult AutoplayLevel(GameHost& host, Engine& engine, int mode, int level
         double t = Time::GameTime() - start;
         if (std::getenv("SW_AUTOPLAY_TRACE")) {
             Vec3 p = body->Position();
+            PathFrame pf = pilot->Path().At(pilot->Progress());
+            std::fprintf(stderr, "lat=%.2f ", Dot(p - pf.position, pf.right));
             std::fprintf(stderr, "t=%.2f s=%.1f pos=(%.1f %.1f %.1f) v=%.1f target=%.1f thr=%.2f brk=%.2f steer=%.2f ground=%d off=%.2f\n",
                          t, pilot->Progress(), p.x, p.y, p.z, controller->speed, pilot->TargetSpeed() * 3.6f,
                          controller->throttleInput, controller->brakeInput, controller->steerInput,
