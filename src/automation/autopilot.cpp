@@ -112,7 +112,15 @@ AutopilotPlan MakeAutopilotPlan(const LevelData& level, const TrackPath& path,
         return false;
     };
 
-    // Curves and crests.
+    // Curves and crests (a landing is flattened by the springs, not by slowing down).
+    auto landing = [&](float s) {
+        for (std::size_t si = 0; si < level.track.size(); ++si)
+            if (level.track[si].type == SegmentType::Gap) {
+                float end = path.SegmentEnd(static_cast<int>(si));
+                if (s >= end && s <= end + 30) return true;
+            }
+        return false;
+    };
     for (std::size_t i = 0; i < n; ++i) {
         float s = static_cast<float>(i) * step;
         PathFrame f = path.At(s);
@@ -128,7 +136,7 @@ AutopilotPlan MakeAutopilotPlan(const LevelData& level, const TrackPath& path,
                                           SegmentType::Loop) {
             float dp = std::remainder(b.pitch - a.pitch, 360.0f) * kDeg2Rad / 4.0f;
             if (dp < -1e-4f) cap = std::min(cap, std::sqrt(set.crestAccel / -dp));
-            if (dp > 1e-4f) cap = std::min(cap, std::sqrt(set.sagAccel / dp));
+            if (dp > 1e-4f && !landing(s)) cap = std::min(cap, std::sqrt(set.sagAccel / dp));
         }
         plan.speed[i] = std::min(plan.speed[i], cap);
     }
@@ -232,10 +240,15 @@ AutopilotPlan MakeAutopilotPlan(const LevelData& level, const TrackPath& path,
     // Weaving costs speed; hazards are passed a little slower.
     for (const auto& key : keys) fillSpeed(key.s0 - 10, key.s1, std::min(set.cruise, 24.0f), false);
 
-    // Room to brake for everything ahead.
-    for (std::size_t i = n - 1; i-- > 0;)
+    // Room to brake for everything ahead, but not across a gap: nothing brakes in the air, and
+    // the take-off speed is what the jump needs.
+    std::vector<bool> airborne(n, false);
+    for (std::size_t i = 0; i < n; ++i) airborne[i] = !path.At(static_cast<float>(i) * step).surface;
+    for (std::size_t i = n - 1; i-- > 0;) {
+        if (airborne[i] || airborne[i + 1]) continue;
         plan.speed[i] = std::min(plan.speed[i], std::sqrt(plan.speed[i + 1] * plan.speed[i + 1] +
                                                           2 * set.brakeDecel * step));
+    }
     return plan;
 }
 

@@ -36,7 +36,7 @@ struct AutopilotSettings {
     float iceLateralAccel = 5;       ///< m/s^2 in grip-loss stretches
     float brakeDecel = 6;            ///< m/s^2 planned when slowing for what lies ahead
     float crestAccel = 10;           ///< m/s^2 of downward pull the car may need over a crest
-    float sagAccel = 2;              ///< m/s^2 of extra load the springs take in a dip
+    float sagAccel = 6;              ///< m/s^2 of extra load the springs take in a dip
     float airGravityFactor = 3;      ///< gravity multiple after `airGrace` s in the air
     float airGrace = 0.3f;           ///< s
     float carHalfWidth = 0.95f;      ///< m
