@@ -176,7 +176,7 @@ AutopilotPlan MakeAutopilotPlan(const LevelData& level, const TrackPath& path,
             (void)land;
             // The run-up and the kicker hold that speed; a little more on the kicker, which
             // slows the car as it climbs.
-            fillSpeed(s0 - 70, s0, v, false);
+            fillSpeed(s0 - 70, s1, v, false);
         }
     }
 

@@ -19,6 +19,17 @@
 
 namespace stuntway {
 
+namespace {
+// Per-step lines on stderr for tuning levels: STUNTWAY_AUTOPLAY_TRACE=1.
+bool Tracing() {
+    static const bool on = [] {
+        const char* v = std::getenv("STUNTWAY_AUTOPLAY_TRACE");
+        return v && *v && *v != '0';
+    }();
+    return on;
+}
+}  // namespace
+
 // Watches the car for what ends or marks a run. Lives on the car's object.
 class AutoplayProbe : public Component {
     SW_COMPONENT(AutoplayProbe)
@@ -34,7 +45,7 @@ public:
     float health = 30;
 
     void OnContact(const ColliderHit& hit) override {
-        if (std::getenv("SW_AUTOPLAY_TRACE"))
+        if (Tracing())
             std::fprintf(stderr, "contact %s tag %s speed %.1f at (%.1f %.1f %.1f) normal (%.2f %.2f %.2f)\n",
                          hit.object ? hit.object->Name().c_str() : "?", hit.tag.c_str(), hit.relativeSpeed,
                          hit.pointWorld.x, hit.pointWorld.y, hit.pointWorld.z, hit.normalWorld.x,
@@ -115,7 +126,7 @@ void BuildStage(Engine& engine) {
     car.Pose().SetPositionAndRotation(st.objects.startPosition, st.objects.startRotation);
     auto& controller = car.AddComponent<VehicleController>();
     controller.spec = SpecOfModel(st.model);
-    if (!std::getenv("SW_AUTOPLAY_NOGRIP")) car.AddComponent<HandleTyreGrip>();
+    car.AddComponent<HandleTyreGrip>();
     auto& probe = car.AddComponent<AutoplayProbe>();
     probe.failVolume = st.objects.failVolume;
     auto& pilot = car.AddComponent<Autopilot>();
@@ -199,7 +210,7 @@ AutoplayResult AutoplayLevel(GameHost& host, Engine& engine, int mode, int level
     Say(options, "level %d-%02d \"%s\": %.0f m, time limit %.0f s\n", mode, level,
         stage.data.name.c_str(), result.length, result.timeLimit);
 
-    if (std::getenv("SW_AUTOPLAY_TRACE"))
+    if (Tracing())
         for (std::size_t i = 0; i < stage.data.track.size(); ++i)
             std::fprintf(stderr, "segment %zu %s from %.1f to %.1f\n", i,
                          SegmentTypeName(stage.data.track[i].type),
@@ -216,7 +227,7 @@ AutoplayResult AutoplayLevel(GameHost& host, Engine& engine, int mode, int level
     while (true) {
         host.Frame(options.frameSeconds);
         double t = Time::GameTime() - start;
-        if (std::getenv("SW_AUTOPLAY_TRACE")) {
+        if (Tracing()) {
             Vec3 p = body->Position();
             PathFrame pf = pilot->Path().At(pilot->Progress());
             std::fprintf(stderr, "lat=%.2f ", Dot(p - pf.position, pf.right));
