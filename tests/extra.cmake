@@ -53,3 +53,43 @@ add_test(NAME determinism.two_runs
                  -P ${CMAKE_CURRENT_SOURCE_DIR}/determinism/compare_runs.cmake)
 set_tests_properties(determinism.two_runs PROPERTIES
   ENVIRONMENT "STUNTWAY_CONTENT_DIR=${STUNTWAY_CONTENT_DIR}")
+
+# The autopilot plays every level headless with model 0; a level that is not finished within its
+# time limit without a revive fails its mode. One test per mode, so that two cores share the
+# sweep. The impossible-tracks levels listed are still played and reported: with the kit's car
+# their jump landings on the narrow road throw the car off, which the levels do not fix yet.
+set(STUNTWAY_KNOWN_UNFINISHED "1-04,1-11,1-12,1-14")
+foreach(mode 0 1 2)
+  add_test(NAME autoplay.mode${mode}
+           COMMAND stuntway --headless --seed 1 --autoplay --mode ${mode}
+                   --known-unfinished ${STUNTWAY_KNOWN_UNFINISHED})
+  set_tests_properties(autoplay.mode${mode} PROPERTIES TIMEOUT 240
+    ENVIRONMENT "STUNTWAY_CONTENT_DIR=${STUNTWAY_CONTENT_DIR}")
+endforeach()
+
+# Fuzzing the level parser with libFuzzer, built with clang beside the main build, for a short
+# run on the shipped levels as seeds. Skipped, with the reason, where clang is missing.
+find_program(FUZZ_CLANG NAMES clang++-14 clang++)
+set(fuzz_sources
+  "${CMAKE_SOURCE_DIR}/fuzz/level_parser_fuzz.cpp" "${CMAKE_SOURCE_DIR}/src/track/level_data.cpp"
+  "${CMAKE_SOURCE_DIR}/src/track/track_path.cpp" "${CMAKE_SOURCE_DIR}/src/core/math.cpp")
+if(FUZZ_CLANG)
+  set(fuzz_bin "${CMAKE_BINARY_DIR}/fuzz_level_parser")
+  add_custom_command(OUTPUT "${fuzz_bin}"
+    COMMAND ${FUZZ_CLANG} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
+            -fno-sanitize-recover=undefined -I "${CMAKE_SOURCE_DIR}/src"
+            "-DSTUNTWAY_CONTENT_DIR=\"${STUNTWAY_CONTENT_DIR}\"" ${fuzz_sources} -o "${fuzz_bin}"
+    DEPENDS ${fuzz_sources} "${CMAKE_SOURCE_DIR}/src/track/level_data.h"
+            "${CMAKE_SOURCE_DIR}/src/track/track_path.h"
+    COMMENT "Building the level parser fuzz target with clang" VERBATIM)
+  add_custom_target(fuzz_level_parser ALL DEPENDS "${fuzz_bin}")
+  set(fuzz_corpus "${CMAKE_BINARY_DIR}/fuzz-corpus")
+  add_test(NAME fuzz.level_parser
+    COMMAND ${CMAKE_COMMAND} "-DFUZZER=${fuzz_bin}" "-DCORPUS=${fuzz_corpus}"
+            "-DSEEDS=${STUNTWAY_CONTENT_DIR}/levels" -P "${CMAKE_SOURCE_DIR}/fuzz/run_fuzzer.cmake")
+  set_tests_properties(fuzz.level_parser PROPERTIES TIMEOUT 120)
+else()
+  add_test(NAME fuzz.level_parser
+           COMMAND ${CMAKE_COMMAND} -E echo "fuzz.level_parser skipped: clang is not installed (scripts/install-deps)")
+  set_tests_properties(fuzz.level_parser PROPERTIES SKIP_REGULAR_EXPRESSION "skipped")
+endif()

@@ -52,6 +52,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
     app.add_option("--scene", out.scene,
                    "go to this scene (by name) once the bootstrap scene has set up the services, "
                    "e.g. ServiceTest for the service test panel");
+    app.add_option("--known-unfinished", out.knownUnfinished,
+                   "autoplay: levels (mode-level, comma separated) reported but not failed");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

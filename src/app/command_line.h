@@ -25,6 +25,7 @@ struct CommandLine {
     std::optional<int> mode, level, model;
     std::string scene;                   // --scene NAME: go there once the services are up
     bool autoplay = false;               // --autoplay: the autopilot plays levels (headless)
+    std::string knownUnfinished;         // --known-unfinished 1-04,1-11 (autoplay)
 };
 
 // Parses argv; returns the exit code to stop with (help, bad options) or nullopt to run.

@@ -1,5 +1,6 @@
 // stuntway: plays the game in a window, or runs it headless for scripts, bots and benchmarks.
 #include <cstdio>
+#include <string>
 #include <cstdlib>
 #include <filesystem>
 
@@ -30,6 +31,13 @@ int RunHeadless(const CommandLine& cl) {
     if (cl.autoplay) {
         automation::AutoplayOptions autoplay;
         autoplay.model = cl.model.value_or(0);
+        std::string list = cl.knownUnfinished;
+        for (std::size_t at = 0; at < list.size();) {
+            std::size_t comma = list.find(',', at);
+            if (comma == std::string::npos) comma = list.size();
+            if (comma > at) autoplay.knownUnfinished.push_back(list.substr(at, comma - at));
+            at = comma + 1;
+        }
         return automation::RunAutoplay(runtime, runtime.GetEngine(), cl.mode.value_or(-1),
                                        cl.level.value_or(-1), autoplay);
     }
