@@ -238,7 +238,7 @@ AutopilotPlan MakeAutopilotPlan(const LevelData& level, const TrackPath& path,
         for (float s = keys.back().s1; s < keys.back().s1 + glide; s += step)
             at(s) = Lerp(keys.back().y, 0, (s - keys.back().s1) / glide);
     // Weaving costs speed; hazards are passed a little slower.
-    for (const auto& key : keys) fillSpeed(key.s0 - 10, key.s1, std::min(set.cruise, 24.0f), false);
+    for (const auto& key : keys) fillSpeed(key.s0 - 25, key.s1, std::min(set.cruise, set.hazardSpeed), false);
 
     // Room to brake for everything ahead, but not across a gap: nothing brakes in the air, and
     // the take-off speed is what the jump needs.

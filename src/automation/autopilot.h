@@ -32,8 +32,8 @@ struct AutopilotPlan {
 // How the plan is made; the defaults suit the kit's cars on this game's tracks.
 struct AutopilotSettings {
     float cruise = 32;               ///< m/s on open road
-    float lateralAccel = 11;         ///< m/s^2 allowed in curves on gripping road
-    float iceLateralAccel = 5;       ///< m/s^2 in grip-loss stretches
+    float lateralAccel = 6;          ///< m/s^2 allowed in curves on gripping road
+    float iceLateralAccel = 3;       ///< m/s^2 in grip-loss stretches
     float brakeDecel = 6;            ///< m/s^2 planned when slowing for what lies ahead
     float crestAccel = 10;           ///< m/s^2 of downward pull the car may need over a crest
     float sagAccel = 6;              ///< m/s^2 of extra load the springs take in a dip
@@ -41,6 +41,7 @@ struct AutopilotSettings {
     float airGrace = 0.3f;           ///< s
     float carHalfWidth = 0.95f;      ///< m
     float hazardMargin = 0.6f;       ///< m kept clear of a hazard's reach
+    float hazardSpeed = 17;          ///< m/s past spikes and obstacles
 };
 
 AutopilotPlan MakeAutopilotPlan(const LevelData& level, const TrackPath& path,
