@@ -330,6 +330,51 @@ TEST_F(WindowLoopTest, WindowEventsReachComponentsAsAppNotices) {
     EXPECT_FALSE(loop->Frame()) << "closing the window ends the loop";
 }
 
+// A pad through SDL's game-controller layer, made as a virtual device: sticks, triggers and
+// buttons arrive in Input; unplugging it releases everything and a second pad takes over.
+TEST_F(WindowLoopTest, GameControllerDrivesTheInputFacade) {
+    // Test windows have no focus, and SDL holds pad events back from unfocused windows.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    ASSERT_NO_FATAL_FAILURE(Open(false));
+    auto attach = [] {
+        SDL_VirtualJoystickDesc d{};
+        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        d.naxes = SDL_CONTROLLER_AXIS_MAX;
+        d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        d.name = "test pad";
+        int index = SDL_JoystickAttachVirtualEx(&d);
+        EXPECT_GE(index, 0) << SDL_GetError();
+        return index;
+    };
+    int first = attach();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(loop->Frame());
+    ASSERT_TRUE(Input::GamepadConnected());
+    SDL_Joystick* js = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(first));
+    ASSERT_NE(js, nullptr);
+    SDL_JoystickSetVirtualAxis(js, SDL_CONTROLLER_AXIS_LEFTX, 16384);
+    SDL_JoystickSetVirtualAxis(js, SDL_CONTROLLER_AXIS_LEFTY, -32768);   // pushed up
+    SDL_JoystickSetVirtualAxis(js, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    SDL_JoystickSetVirtualButton(js, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(loop->Frame());
+    EXPECT_NEAR(Input::GetPadAxis(PadAxis::LeftX), (0.5f - 0.15f) / 0.85f, 0.02f);   // dead zone
+    EXPECT_NEAR(Input::GetPadAxis(PadAxis::LeftY), 1.0f, 0.02f);
+    EXPECT_NEAR(Input::GetAxis("Throttle"), 1.0f, 0.02f);
+    EXPECT_TRUE(Input::GetPadButton(PadButton::A));
+    EXPECT_TRUE(Input::GetButton("Handbrake"));
+
+    attach();
+    ASSERT_TRUE(loop->Frame());
+    SDL_JoystickDetachVirtual(first);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(loop->Frame());
+    EXPECT_TRUE(Input::GamepadConnected()) << "the second pad took over";
+    EXPECT_FALSE(Input::GetPadButton(PadButton::A));
+    EXPECT_FLOAT_EQ(Input::GetPadAxis(PadAxis::LeftX), 0);
+    SDL_JoystickDetachVirtual(0);   // device indices close up: the second pad is first now
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(loop->Frame());
+    EXPECT_FALSE(Input::GamepadConnected());
+}
+
 TEST_F(WindowLoopTest, ShadersAlsoBuildAsGlslEs300) {
     ASSERT_NO_FATAL_FAILURE(Open(false, 320, 180));
     if (!epoxy_has_gl_extension("GL_ARB_ES3_compatibility"))

@@ -188,6 +188,16 @@ void SdlWindow::ToggleFullscreen() {
     UpdateScreen();
 }
 
+void SdlWindow::OpenPad(int deviceIndex) {
+    auto* pad = SDL_GameControllerOpen(deviceIndex);
+    if (!pad) return;
+    mPad = pad;
+    mPadId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+    Input::FeedPadConnected(true);
+    const char* name = SDL_GameControllerName(pad);
+    Log::Info(std::string("gamepad connected: ") + (name ? name : "unnamed"));
+}
+
 WindowNotices SdlWindow::Poll(const std::function<void(const void*)>& raw) {
     WindowNotices n;
     UpdateScreen();
@@ -263,16 +273,7 @@ WindowNotices SdlWindow::Poll(const std::function<void(const void*)>& raw) {
                 break;
             }
             case SDL_CONTROLLERDEVICEADDED:
-                if (!mPad) {
-                    mPad = SDL_GameControllerOpen(e.cdevice.which);
-                    if (mPad) {
-                        mPadId = SDL_JoystickInstanceID(
-                            SDL_GameControllerGetJoystick(static_cast<SDL_GameController*>(mPad)));
-                        Input::FeedPadConnected(true);
-                        Log::Info(std::string("gamepad connected: ") +
-                                  SDL_GameControllerName(static_cast<SDL_GameController*>(mPad)));
-                    }
-                }
+                if (!mPad) OpenPad(e.cdevice.which);
                 break;
             case SDL_CONTROLLERDEVICEREMOVED:
                 if (mPad && e.cdevice.which == mPadId) {
@@ -280,6 +281,11 @@ WindowNotices SdlWindow::Poll(const std::function<void(const void*)>& raw) {
                     mPad = nullptr;
                     mPadId = -1;
                     Input::FeedPadConnected(false);
+                    // Another pad still plugged in takes over.
+                    for (int i = 0; i < SDL_NumJoysticks() && !mPad; ++i)
+                        if (SDL_IsGameController(i) &&
+                            SDL_JoystickGetDeviceInstanceID(i) != e.cdevice.which)
+                            OpenPad(i);
                 }
                 break;
             case SDL_CONTROLLERAXISMOTION: {

@@ -61,6 +61,7 @@ private:
     void* mContext = nullptr;
     bool mFullscreen = false;
     bool mVsync = false;
+    void OpenPad(int deviceIndex);
     void* mPad = nullptr;            // SDL_GameController*
     int mPadId = -1;
 };
