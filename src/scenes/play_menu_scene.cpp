@@ -9,6 +9,8 @@
 #include "game_flow/saved_keys.h"
 #include "game_flow/scene_helpers.h"
 #include "game_flow/scene_wiring.h"
+#include "platform/audio.h"
+#include "platform/audio_clips.h"
 #include "platform/physics3d.h"
 #include "platform/render.h"
 #include "platform/settings_store.h"
@@ -72,6 +74,7 @@ void BuildEndpoint(PlayMenuParts& parts) {
     party.particllles = &confetti;
 
     SceneObject& win = CreateObject("WinSound");
+    win.AddComponent<AudioSource>().clip = clips::kWin;
     win.SetActive(false);
     parts.finish->winsound = &win;
 }
@@ -169,6 +172,7 @@ void BuildPlayMenuScene(Engine& engine) {
 
     BuildEndpoint(parts);
     SceneObject& chime = CreateObject("CheckpointSound");
+    chime.AddComponent<AudioSource>().clip = clips::kCheckpoint;
     chime.SetActive(false);
     parts.checkpointSound = &chime;
     BuildPlayMenuScreens(parts);

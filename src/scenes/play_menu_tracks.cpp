@@ -1,6 +1,8 @@
 #include "scenes/play_menu_tracks.h"
 
 #include "core/log.h"
+#include "platform/audio.h"
+#include "platform/audio_clips.h"
 #include "platform/render.h"
 #include "track/player_car.h"
 #include "track/spike_hazard.h"
@@ -58,6 +60,7 @@ void AttachTrackComponents(SceneObject& car, PlayMenuParts& parts, const LevelEx
     auto& triggers = car.AddComponent<player_Car>();
     triggers.Player_Car_Camera = ui.rccam;
     triggers.carcontrollers = ui.RcPanel;
+    triggers.revivepanel = parts.revivePanel;
     triggers.carhealth = parts.carhealth;
     triggers.stunt_point_One = extras.stuntViewpoint;
 
@@ -70,6 +73,7 @@ void AttachTrackComponents(SceneObject& car, PlayMenuParts& parts, const LevelEx
         mesh.shape = MeshShape::Sphere;
         mesh.color = i % 2 ? Color{1, 0.55f, 0.1f, 1} : Color{0.95f, 0.2f, 0.05f, 1};
     }
+    blast.AddComponent<AudioSource>().clip = clips::kExplosion;
     blast.SetActive(false);
     auto& spikes = car.AddComponent<Pplayer>();
     spikes.FailText = parts.failText;
