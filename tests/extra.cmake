@@ -54,15 +54,14 @@ add_test(NAME determinism.two_runs
 set_tests_properties(determinism.two_runs PROPERTIES
   ENVIRONMENT "STUNTWAY_CONTENT_DIR=${STUNTWAY_CONTENT_DIR}")
 
-# The autopilot plays every level headless with model 0; a level that is not finished within its
-# time limit without a revive fails its mode. One test per mode, so that two cores share the
-# sweep. Levels listed here are still played and reported but do not fail: since the car kit's
-# retune (grip-limited steering, traction control) most impossible and deadly levels throw the
-# car off in curves and on landings and need retuning; remove a level once it passes.
-set(STUNTWAY_KNOWN_UNFINISHED "0-14,1-00,1-01,1-02,1-03,1-05,1-06,1-07,1-08,1-09,1-10,1-11,1-12,1-13,1-14,2-00,2-01,2-02,2-03,2-04,2-05,2-06,2-07,2-08,2-09,2-10,2-11,2-12,2-13,2-14")
+# The autopilot plays every level headless, each on its own stage with the kit's car on a ride
+# height that carries HandleTyreGrip's downforce; a level that is not finished within its time
+# limit without a revive fails its mode. One test per mode, so that two cores share the sweep.
+# Levels listed are still played and reported but do not fail; remove one once it passes.
+set(STUNTWAY_KNOWN_UNFINISHED "1-11,1-12")
 foreach(mode 0 1 2)
   add_test(NAME autoplay.mode${mode}
-           COMMAND stuntway --headless --seed 1 --autoplay --mode ${mode}
+           COMMAND stuntway --headless --seed 1 --autoplay --autoplay-bare --mode ${mode}
                    --known-unfinished ${STUNTWAY_KNOWN_UNFINISHED})
   set_tests_properties(autoplay.mode${mode} PROPERTIES TIMEOUT 240
     ENVIRONMENT "STUNTWAY_CONTENT_DIR=${STUNTWAY_CONTENT_DIR}")

@@ -52,6 +52,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
     app.add_option("--scene", out.scene,
                    "go to this scene (by name) once the bootstrap scene has set up the services, "
                    "e.g. ServiceTest for the service test panel");
+    app.add_flag("--autoplay-bare", out.autoplayBare,
+                 "autoplay on the level alone with the kit's car instead of the gameplay scene");
     app.add_option("--known-unfinished", out.knownUnfinished,
                    "autoplay: levels (mode-level, comma separated) reported but not failed");
     try {

@@ -25,6 +25,7 @@ struct CommandLine {
     std::optional<int> mode, level, model;
     std::string scene;                   // --scene NAME: go there once the services are up
     bool autoplay = false;               // --autoplay: the autopilot plays levels (headless)
+    bool autoplayBare = false;           // --autoplay-bare: the level alone, not the gameplay scene
     std::string knownUnfinished;         // --known-unfinished 1-04,1-11 (autoplay)
 };
 

@@ -26,11 +26,11 @@ int RunHeadless(const CommandLine& cl) {
     options.clockOffsetMinutes = cl.clockOffsetMinutes;
     if (cl.mode && cl.level && !cl.autoplay) options.directStart = RuntimeOptions::DirectStart{*cl.mode, *cl.level, *cl.model};
     options.startScene = cl.scene;
-    options.boot = !cl.autoplay;
     Runtime runtime(options);
     if (cl.autoplay) {
         automation::AutoplayOptions autoplay;
         autoplay.model = cl.model.value_or(0);
+        autoplay.realScene = !cl.autoplayBare;
         std::string list = cl.knownUnfinished;
         for (std::size_t at = 0; at < list.size();) {
             std::size_t comma = list.find(',', at);

@@ -6,6 +6,7 @@
 
 #include "core/scene_object.h"
 #include "core/time.h"
+#include "game_flow/driving_controls.h"
 #include "platform/physics3d.h"
 #include "platform/vehicle_kit.h"
 
@@ -276,8 +277,7 @@ void Autopilot::OnPhysicsStep() {
     auto* body = Object().GetComponent<RigidBody>();
     if (!car || !body || mPath.Empty()) return;
     if (!driving) {
-        car->throttleInput = car->brakeInput = car->steerInput = 0;
-        car->handbrakeInput = false;
+        Apply(*car, 0, 0, 0);
         return;
     }
     const float dt = Time::FixedDeltaTime();
@@ -308,23 +308,24 @@ void Autopilot::OnPhysicsStep() {
     } else {
         float curvature = 2 * lx / (lx * lx + lz * lz);
         float angle = std::atan(curvature * car->spec.wheelBase) * kRad2Deg;
+        // Full lock as the kit gives it: narrowing with speed, and at speed no more than the
+        // angle whose turn asks about 1.4 g of the tyres.
         float limit = Lerp(car->spec.maxSteerAngle, car->spec.highSpeedSteerAngle,
                            Clamp01(std::fabs(car->speed) / car->spec.topSpeed));
+        if (std::fabs(v) > 1)
+            limit = std::min(limit, std::atan(car->spec.wheelBase * 1.4f * kG *
+                                              car->spec.sidewaysGrip / (v * v)) * kRad2Deg);
         steer = Clamp(angle / std::max(1.0f, limit), -1, 1);
     }
     bool grounded = car->GroundedWheelCount() > 0;
-    car->steerInput = grounded ? steer : 0;
-    car->handbrakeInput = false;
+    if (!grounded) steer = 0;
 
     // Pedals towards the target speed.
     float err = mTarget - v;
-    if (err > -1.0f) {
-        car->throttleInput = Clamp(0.2f + 0.3f * err, 0, 1);
-        car->brakeInput = 0;
-    } else {
-        car->throttleInput = 0;
-        car->brakeInput = v > 1.5f ? Clamp(-0.25f * err, 0.05f, 1) : 0;
-    }
+    if (err > -1.0f)
+        Apply(*car, Clamp(0.2f + 0.3f * err, 0, 1), 0, steer);
+    else
+        Apply(*car, 0, v > 1.5f ? Clamp(-0.25f * err, 0.05f, 1) : 0, steer);
 
     // Jammed against something: back out, steering the other way.
     if (grounded && std::fabs(v) < 0.8f && mTarget > 3) mStuck += dt;
@@ -340,9 +341,17 @@ void Autopilot::Recover(VehicleController& car, float dt) {
     PathFrame f = mPath.At(mS + 8);
     Vec3 rel = f.position - Object().Pose().Position();
     float lx = Dot(rel, Object().Pose().Right());
-    car.throttleInput = 0;
-    car.brakeInput = 1;   // held at a standstill, the brake pedal reverses
-    car.steerInput = lx > 0 ? -1.0f : 1.0f;
+    Apply(car, 0, 1, lx > 0 ? -1.0f : 1.0f);   // held at a standstill, the brake reverses
+}
+
+void Autopilot::Apply(VehicleController& car, float throttle, float brake, float steer) {
+    if (throughControls) {
+        DrivingControls::scripted = DrivingInput{throttle, brake, steer, false, false};
+        return;
+    }
+    car.throttleInput = throttle;
+    car.brakeInput = brake;
+    car.steerInput = steer;
     car.handbrakeInput = false;
 }
 

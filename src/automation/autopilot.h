@@ -59,6 +59,9 @@ public:
 
     AutopilotSettings settings;
     bool driving = true;             ///< false: hands off, all inputs released
+    // Drive through the scene's driving controls (their scripted input, as a player's buttons
+    // would) instead of the controller's inputs; the controls pass them on every frame.
+    bool throughControls = false;
 
     // Gives the autopilot its level; the vehicle is the VehicleController on the same object.
     void SetLevel(const LevelData& level);
@@ -74,6 +77,7 @@ public:
 
 private:
     void Recover(VehicleController& car, float dt);
+    void Apply(VehicleController& car, float throttle, float brake, float steer);
 
     LevelData mLevel;
     TrackPath mPath;

@@ -14,6 +14,11 @@
 #include "platform/physics3d.h"
 #include "platform/ui.h"
 #include "platform/vehicle_kit.h"
+#include "game_flow/completion.h"
+#include "game_flow/driving_controls.h"
+#include "game_flow/failure.h"
+#include "game_flow/saved_keys.h"
+#include "platform/settings_store.h"
 #include "track/checkpoint.h"
 #include "track/track_builder.h"
 #include "track/tyre_grip.h"
@@ -38,6 +43,7 @@ public:
     static void Describe(Describer<AutoplayProbe>&) {}
 
     Handle<SceneObject> failVolume;
+    bool bare = true;                ///< on the bare stage: do what the game's components would
     bool finished = false;
     std::string failure;             ///< what went wrong this step ("" while all is well)
     int checkpoints = 0;
@@ -46,6 +52,7 @@ public:
     float health = 30;
 
     void OnContact(const ColliderHit& hit) override {
+        if (!bare) return;
         if (Tracing())
             std::fprintf(stderr, "contact %s tag %s speed %.1f at (%.1f %.1f %.1f) normal (%.2f %.2f %.2f)\n",
                          hit.object ? hit.object->Name().c_str() : "?", hit.tag.c_str(), hit.relativeSpeed,
@@ -57,11 +64,12 @@ public:
     void OnTriggerEnter(const ColliderHit& hit) override {
         SceneObject* other = hit.object.TryGet();
         if (hit.tag == "finish2") finished = true;
-        // What the game's player_Car does with the zones that change the drive.
-        if (hit.tag == "lose" || hit.tag == "grip")
+        if (other && other->GetComponent<GCParkingbarScrip>()) finished = true;
+        // What the game's player_Car does with the zones that change the drive, on the bare stage.
+        if (bare && (hit.tag == "lose" || hit.tag == "grip"))
             if (auto* grip = Object().GetComponent<HandleTyreGrip>()) grip->SetEnabled(hit.tag == "grip");
-        if (hit.tag == "start_stunt") Time::SetTimeScale(0.5f);
-        if (hit.tag == "End_stunt") Time::SetTimeScale(1);
+        if (bare && hit.tag == "start_stunt") Time::SetTimeScale(0.5f);
+        if (bare && hit.tag == "End_stunt") Time::SetTimeScale(1);
         if (hit.tag == "Sspikes" && failure.empty()) failure = "hit spikes";
         if (other && failVolume && other == failVolume.TryGet() && failure.empty())
             failure = "fell off the track";
@@ -191,20 +199,48 @@ AutoplayResult AutoplayLevel(GameHost& host, Engine& engine, int mode, int level
     result.timeLimit = stage.data.timeLimit;
     for (const auto& o : stage.data.objects) result.checkpointCount += o.type == PlacedType::Checkpoint;
 
-    gStage = &stage;
-    engine.RegisterScene("Autoplay", kAutoplaySceneIndex, BuildStage);
-    engine.LoadScene(kAutoplaySceneIndex);
-    Time::SetTimeScale(1);
-    host.Frame(options.frameSeconds);
-    gStage = nullptr;
+    SceneObject* car = nullptr;
+    if (options.realScene) {
+        // The gameplay scene as the menu leaves it: the keys, then "PlayMenu" and the showroom's
+        // select button; the car is the active model tagged "Player".
+        Settings::SetInt(keys::kMode, mode);
+        Settings::SetInt(keys::kLevelNumber, level);
+        Settings::SetInt(keys::kMNum, options.model);
+        engine.LoadScene("PlayMenu");
+        for (int i = 0; i < 3; ++i) host.Frame(options.frameSeconds);
+        SceneObject* select = engine.FindByName("SelectButton");
+        Button* button = select ? select->GetComponent<Button>() : nullptr;
+        if (!button || !button->Click()) {
+            result.error = "the gameplay scene has no showroom select button to press";
+            Say(options, "level %d-%02d cannot be played: %s\n", mode, level, result.error.c_str());
+            return result;
+        }
+        host.Frame(options.frameSeconds);
+        car = engine.FindWithTag("Player");
+        if (car && car->GetComponent<VehicleController>()) {
+            auto& probe = car->AddComponent<AutoplayProbe>();
+            probe.bare = false;
+            auto& pilot = car->AddComponent<Autopilot>();
+            pilot.throughControls = true;
+            pilot.SetLevel(stage.data);
+        }
+    } else {
+        gStage = &stage;
+        engine.RegisterScene("Autoplay", kAutoplaySceneIndex, BuildStage);
+        engine.LoadScene(kAutoplaySceneIndex);
+        Time::SetTimeScale(1);
+        host.Frame(options.frameSeconds);
+        gStage = nullptr;
+        car = stage.car.TryGet();
+    }
 
-    SceneObject* car = stage.car.TryGet();
     auto* probe = car ? car->GetComponent<AutoplayProbe>() : nullptr;
     auto* pilot = car ? car->GetComponent<Autopilot>() : nullptr;
     auto* controller = car ? car->GetComponent<VehicleController>() : nullptr;
     auto* body = car ? car->GetComponent<RigidBody>() : nullptr;
     if (!probe || !pilot || !controller || !body) {
-        result.error = "the autoplay stage could not be built";
+        result.error = "no car to drive on the level";
+        Say(options, "level %d-%02d cannot be played: %s\n", mode, level, result.error.c_str());
         return result;
     }
     result.length = pilot->Path().Length();
@@ -222,6 +258,7 @@ AutoplayResult AutoplayLevel(GameHost& host, Engine& engine, int mode, int level
     const float floorY = stage.objects.lowestY - 60;
     std::size_t seenCheckpoints = 0;
     int hits = 0;
+    bool offerSeen = false;
     float bestS = 0;
     double bestAt = 0;
     float lastHealth = probe->health;
@@ -256,26 +293,46 @@ AutoplayResult AutoplayLevel(GameHost& host, Engine& engine, int mode, int level
                 result.timeLimit, result.peakSpeed);
             break;
         }
-        if (probe->failure.empty() && body->Position().y < floorY) probe->failure = "fell off the track";
-        if (probe->failure.empty() && probe->health <= 1)
-            probe->failure = "wrecked on obstacles";
+        if (options.realScene) {
+            // The game's own failure: its revive offer starts (a fall or a wrecked car).
+            bool offer = GCFailScript::inst && GCFailScript::inst->OfferRunning();
+            if (offer && !offerSeen && probe->failure.empty())
+                probe->failure = body->Position().y < stage.data.startPosition.y - 200 ||
+                                         controller->GroundedWheelCount() == 0
+                                     ? "fell off the track"
+                                     : "health ran out";
+            offerSeen = offer;
+        } else {
+            if (probe->failure.empty() && body->Position().y < floorY) probe->failure = "fell off the track";
+            if (probe->failure.empty() && probe->health <= 1) probe->failure = "wrecked on obstacles";
+        }
         if (!probe->failure.empty()) {
             ++result.failures;
             Say(options, "  failure at %.1f s, %.0f m along (%s): %s\n", t, pilot->Progress(),
                 Where(stage.data, pilot->Path(), pilot->Progress()).c_str(), probe->failure.c_str());
             probe->failure.clear();
             if (result.revives >= options.maxRevives) break;
-            // The revive: back on the respawn marker, at rest, with full health.
-            ++result.revives;
-            SceneObject* marker = stage.respawn.TryGet();
-            Vec3 p = marker ? marker->Pose().Position() : stage.objects.startPosition;
-            Quat q = marker ? marker->Pose().Rotation() : stage.objects.startRotation;
-            body->Teleport(p, q);
-            body->SetVelocity({});
-            body->SetAngularVelocity({});
-            probe->health = lastHealth = 30;
+            if (options.realScene) {
+                // The revive a player buys: the offer's button and a rewarded video; spikes
+                // offer none.
+                if (!GCFailScript::inst || !GCFailScript::inst->OfferRunning()) break;
+                ++result.revives;
+                GCFailScript::inst->revivefunctionality();
+                for (int i = 0; i < 5 && GCFailScript::inst && GCFailScript::inst->OfferRunning(); ++i)
+                    host.Frame(options.frameSeconds);
+            } else {
+                // The revive: back on the respawn marker, at rest, with full health.
+                ++result.revives;
+                SceneObject* marker = stage.respawn.TryGet();
+                Vec3 p = marker ? marker->Pose().Position() : stage.objects.startPosition;
+                Quat q = marker ? marker->Pose().Rotation() : stage.objects.startRotation;
+                body->Teleport(p, q);
+                body->SetVelocity({});
+                body->SetAngularVelocity({});
+                probe->health = lastHealth = 30;
+                Time::SetTimeScale(1);
+            }
             pilot->Relocate();
-            Time::SetTimeScale(1);
             Say(options, "  revive %d at %.1f s\n", result.revives, t);
         }
         // No headway for a long while: it will not get there.
@@ -290,6 +347,7 @@ AutoplayResult AutoplayLevel(GameHost& host, Engine& engine, int mode, int level
         }
     }
     (void)hits;
+    DrivingControls::scripted = {};
     result.checkpoints = static_cast<int>(seenCheckpoints);
     result.reached = pilot->Progress();
     Time::SetTimeScale(1);
@@ -301,6 +359,9 @@ AutoplayResult AutoplayLevel(GameHost& host, Engine& engine, int mode, int level
 int RunAutoplay(GameHost& host, Engine& engine, int mode, int level, const AutoplayOptions& options) {
     std::vector<AutoplayResult> results;
     auto wallStart = std::chrono::steady_clock::now();
+    // The services come up in the bootstrap scene, which then hands over to the menu.
+    for (int i = 0; options.realScene && i < 1000 && engine.ActiveSceneName() != "User"; ++i)
+        host.Frame(options.frameSeconds);
     for (int m = 0; m < kModeCount; ++m) {
         if (mode >= 0 && m != mode) continue;
         for (int k = 0; k < kLevelsPerMode; ++k) {

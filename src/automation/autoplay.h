@@ -2,7 +2,9 @@
 // checkpoints, failures (a fall into the failure volume, spikes, a wrecked car), revives and
 // the finish, with game times. A sweep plays several levels and prints one report line each.
 //
-// The level is played on its own track: the builder's level with a car of the showroom's model
+// In the gameplay scene the autopilot drives the showroom's model through the driving
+// controls, and the game's own finish, failure and revive decide; the bare stage is the level
+// alone for tests and tuning: the builder's level with a car of the showroom's model
 // on the start pose, the respawn marker "spwan" that checkpoints move, the real vehicle
 // components (player_Car, HandleTyreGrip) and, for mega ramps, a finish trigger at the
 // level's finish point. A revive puts the car back on the respawn marker, as the game does.
@@ -19,6 +21,9 @@ class GameHost;
 
 struct AutoplayOptions {
     int model = 0;                   ///< showroom model the car is made from
+    // Play in the gameplay scene "PlayMenu" with the showroom's car (the runtime must have
+    // booted the services); otherwise on a bare stage of the level alone.
+    bool realScene = false;
     int maxRevives = 3;              ///< after this many failures the attempt ends
     float frameSeconds = 0.02f;      ///< one physics step per frame
     std::FILE* out = stdout;         ///< the running commentary and the report; null: quiet
