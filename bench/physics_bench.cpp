@@ -22,7 +22,7 @@ constexpr int kAlong = 1250, kAcross = 20;   // 2 x 1250 x 20 = 50,000 triangles
 
 // Gentle hills and a little camber, so that the wheels see ever changing triangles.
 float Height(float x, float z) {
-    return 2.5f * std::sin(z * 0.02f) + 0.8f * std::sin(z * 0.11f + 1) + 0.03f * x;
+    return 2.5f * std::sin(z * 0.02f) + 0.25f * std::sin(z * 0.11f + 1) + 0.03f * x;
 }
 
 std::shared_ptr<TriangleMesh> TrackMesh() {
@@ -70,7 +70,6 @@ struct Scene {
         o.Pose().SetPosition(start);
         car = &o.AddComponent<VehicleController>();
         for (int i = 0; i < 75; ++i) engine.RunFrame(Time::FixedDeltaTime());   // settle
-        car->throttleInput = 0.6f;
     }
 
     void Restart() {
@@ -86,10 +85,12 @@ void Drive(benchmark::State& state, int parked) {
     int steps = 0;
     const Transform& pose = scene.car->Object().Pose();
     for (auto _ : state) {
-        // Weave gently about the middle of the road; back to the start before its end.
+        // Weave gently about the middle of the road at about 90 km/h; back to the start
+        // before its end.
         const float weave = 3 * std::sin(steps * 0.005f);
         scene.car->steerInput =
             Clamp(0.15f * (weave - pose.Position().x) - 1.5f * pose.Forward().x, -1, 1);
+        scene.car->throttleInput = scene.car->speed < 90 ? 0.8f : 0;
         scene.engine.RunFrame(Time::FixedDeltaTime());
         if (++steps % 1500 == 0) {
             state.PauseTiming();
@@ -101,6 +102,28 @@ void Drive(benchmark::State& state, int parked) {
     state.counters["km/h"] = scene.car->speed;
     state.counters["bodies"] = scene.world.BodyCount();
 }
+
+// Building the track's collider (its tree and its edge map) when a level loads.
+void BM_BuildTrackCollider(benchmark::State& state) {
+    Log::SetSink(nullptr);
+    bullet::BulletWorld world;
+    Engine engine;
+    world.Install(engine);
+    engine.RegisterScene("Bench", 0, [](Engine&) {});
+    engine.LoadScene(0);
+    engine.RunFrame(0);
+    const auto mesh = TrackMesh();
+    for (auto _ : state) {
+        SceneObject& track = engine.CreateObject("Track");
+        track.AddComponent<MeshCollider>().mesh = mesh;
+        benchmark::DoNotOptimize(world.StaticColliderCount());   // builds pending colliders
+        state.PauseTiming();
+        engine.Destroy(track);
+        engine.RunFrame(0);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BuildTrackCollider)->Unit(benchmark::kMillisecond);
 
 void BM_StepOneVehicle(benchmark::State& state) { Drive(state, 0); }
 void BM_StepOneVehicleWith27Inactive(benchmark::State& state) { Drive(state, 27); }

@@ -1,5 +1,6 @@
 // Rigid bodies, colliders, triggers, contacts and ray casts on the Bullet world.
 #include <cmath>
+#include <memory>
 
 #include "physics_fixture.h"
 
@@ -194,6 +195,36 @@ TEST_F(PhysicsTest, ShortRaysOverLargeAndTiltedBoxesAreExact) {
     EXPECT_NEAR(hit.distance, 0.4f, 2e-3f);
     EXPECT_EQ(hit.object->Name(), "Ramp");
     EXPECT_NEAR(hit.normalWorld.z, -std::sin(20 * kDeg2Rad), 1e-3f);
+}
+
+// A box sliding fast over a mesh floor of many small triangles, pressed onto it, keeps its
+// heading: the edges between the triangles are inner edges, nothing to catch on.
+TEST_F(PhysicsTest, BoxSlidesOverATriangleMeshFloorWithoutCatchingOnItsEdges) {
+    auto mesh = std::make_shared<TriangleMesh>();
+    const int along = 300, across = 20;   // 1 m squares, two triangles each
+    for (int i = 0; i <= along; ++i)
+        for (int j = 0; j <= across; ++j)
+            mesh->vertices.push_back({j - across * 0.5f, 0, static_cast<float>(i)});
+    for (int i = 0; i < along; ++i)
+        for (int j = 0; j < across; ++j) {
+            std::uint32_t a = i * (across + 1) + j, b = a + across + 1;
+            for (std::uint32_t v : {a, b, a + 1, a + 1, b, b + 1}) mesh->indices.push_back(v);
+        }
+    engine.CreateObject("Floor").AddComponent<MeshCollider>().mesh = mesh;
+    SceneObject& box = DynamicBox("Box", {0.3f, 0.65f, 5}, {1.9f, 1.2f, 4.4f}, 1500);
+    RigidBody& body = *box.GetComponent<RigidBody>();
+    Run(0.5f);
+    float maxYawRate = 0, maxRise = 0;
+    body.SetVelocity({0, -3, 30});
+    for (int s = 0; s < 150; ++s) {
+        body.AddForce({0, -3 * 9.81f * 1500, 0});   // pressed down, as a car bottoming out
+        Run(0.02f);
+        maxYawRate = std::max(maxYawRate, std::fabs(body.AngularVelocity().y));
+        maxRise = std::max(maxRise, body.Velocity().y);
+    }
+    EXPECT_LT(maxYawRate * kRad2Deg, 10.0f);   // caught on an edge it spins at over 100
+    EXPECT_LT(maxRise, 0.5f);
+    EXPECT_NEAR(body.Position().x, 0.3f, 0.2f);
 }
 
 TEST_F(PhysicsTest, RaycastFindsChildCollidersOfBodiesAndCanIgnoreABody) {

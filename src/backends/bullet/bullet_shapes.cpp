@@ -1,5 +1,6 @@
 #include "backends/bullet/bullet_shapes.h"
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@ ShapeRecord::ShapeRecord() = default;
 ShapeRecord::~ShapeRecord() {
     // The shape reads the mesh interface, which reads the vertices: drop them in that order.
     shape.reset();
+    edges.reset();
     mesh.reset();
 }
 ShapeRecord::ShapeRecord(ShapeRecord&&) noexcept = default;
@@ -102,7 +104,12 @@ bool MakeShape(const Collider& collider, bool moving, ShapeRecord& out) {
         part.m_vertexType = PHY_FLOAT;
         auto array = std::make_unique<btTriangleIndexVertexArray>();
         array->addIndexedMesh(part, PHY_INTEGER);
-        out.shape = std::make_unique<btBvhTriangleMeshShape>(array.get(), true);
+        auto shape = std::make_unique<btBvhTriangleMeshShape>(array.get(), true);
+        // A box sliding over the mesh would catch on the edges between triangles of a flat
+        // road; the edge map lets contacts there take the face's normal instead.
+        out.edges = std::make_unique<btTriangleInfoMap>();
+        btGenerateInternalEdgeInfo(shape.get(), out.edges.get());
+        out.shape = std::move(shape);
         out.mesh = std::move(array);
         return true;
     }

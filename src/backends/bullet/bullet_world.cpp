@@ -1,5 +1,6 @@
 #include "backends/bullet/bullet_world.h"
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -108,6 +109,15 @@ struct Notice {
     Vec3 normalOnB;
     float relativeSpeed = 0;
 };
+
+// New contacts on a static mesh's triangle take the face normal at inner edges.
+bool AdjustMeshEdgeContact(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int partA,
+                           int indexA, const btCollisionObjectWrapper* b, int partB, int indexB) {
+    // The utility looks for the triangle on its first object and leaves other pairs alone.
+    btAdjustInternalEdgeContacts(cp, b, a, partB, indexB);
+    btAdjustInternalEdgeContacts(cp, a, b, partA, indexA);
+    return true;
+}
 
 // One shape's own ray test, for shapes other than boxes; a ray that starts inside a convex shape
 // reports it at distance 0, which is not a hit.
@@ -229,6 +239,7 @@ struct BulletWorld::Impl {
 
     Impl() {
         world.setGravity(ToBt(Physics::Gravity()));
+        gContactAddedCallback = AdjustMeshEdgeContact;
         // Track pieces are many and still: their boxes are refreshed only when they move.
         world.setForceUpdateAllAabbs(false);
     }
@@ -456,6 +467,7 @@ void BulletWorld::Impl::MakeStatic(BackendCollider& c) {
     c.object->setCollisionShape(c.shape.shape.get());
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (c.collider->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (c.shape.edges) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;   // inner edges
     c.object->setCollisionFlags(flags);
     c.object->setUserIndex(kOwnerCollider);
     c.object->setUserIndex2(0);

@@ -61,6 +61,12 @@ assert(game.key("level_number") == 1)
 -- Spikes: no offer, the failure panel after 5 s of game time and the game all but frozen.
 assert(game.press("SelectButton"))
 game.run(0.5)
+-- Away from the start of the road first: the blast throws the car back a long way.
+game.input{throttle = 1}
+game.run(2)
+game.input{throttle = 0, brake = 1}
+game.run(1)
+game.input{brake = 0}
 game.trigger("Pplayer", "Sspikes")
 assert(game.get("GCPlayUI", "RcPanel.active") == false and game.master_volume() == 0)
 game.run(4.9)
