@@ -17,7 +17,8 @@ if(TARGET test_window)
 endif()
 
 # The game without a sound device, and with OpenAL's silent output driver: it boots to the menu
-# windowed (offscreen) and exits cleanly either way.
+# windowed (offscreen) and exits cleanly either way. Leak checks are off as for the window tests:
+# the GL driver keeps allocations and is unloaded before the check could name them.
 foreach(case "nosuch|no sound device could be opened; the game plays without sound"
              "null|audio: OpenAL Soft")
   string(REPLACE "|" ";" parts "${case}")
@@ -29,7 +30,8 @@ foreach(case "nosuch|no sound device could be opened; the game plays without sou
                    "-DCOMMAND=$<TARGET_FILE:stuntway>;--data-dir;${dir};--screenshot;${dir}/menu.png"
                    -P "${CMAKE_CURRENT_SOURCE_DIR}/window/expect_run.cmake")
   set_tests_properties(window.sound.${driver} PROPERTIES
-    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=${driver}" TIMEOUT 120)
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=${driver};ASAN_OPTIONS=detect_leaks=0"
+    TIMEOUT 120)
 endforeach()
 
 # Without a display the game says so and names --headless: no display set at all, and a display
