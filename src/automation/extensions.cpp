@@ -7,11 +7,13 @@ namespace stuntway::automation {
 
 void InstallServicesApi(lua_State* L);
 void InstallGameplayApi(lua_State* L);   // gameplay_api.cpp
+void InstallAudioApi(lua_State* L);      // audio_api.cpp
 
 void InstallExtensions(lua_State* L, GameHost& host) {
     (void)host;
     InstallServicesApi(L);
     InstallGameplayApi(L);
+    InstallAudioApi(L);
 }
 
 }  // namespace stuntway::automation
