@@ -2,6 +2,10 @@
 // driving cameras (a chase camera and a damped smooth-follow camera), each switchable by its
 // enabled flag. Vehicle specs are data, so that every showroom model drives differently.
 //
+// The controller drives like an arcade car with its aids on: traction control and anti-lock keep
+// the tyres at the peak of their curves, full lock at speed asks no more than the tyres can
+// hold, and a car left without input at a standstill is held on its brakes (on slopes too).
+//
 // Wheel order everywhere: 0 rear left, 1 front left, 2 rear right, 3 front right.
 #pragma once
 

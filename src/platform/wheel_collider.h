@@ -2,7 +2,7 @@
 // suspension. Our own model, after the usual vehicle-dynamics treatment:
 //   - suspension: a spring-damper along the wheel object's -y, carrying its share of the body's
 //     weight at rest (so the wheel sits at the target position whatever the spring rate), with
-//     a stiff bump stop past full compression (see Gillespie, "Fundamentals of Vehicle
+//     an inelastic bump stop past full compression (see Gillespie, "Fundamentals of Vehicle
 //     Dynamics", ch. 6);
 //   - tyre: longitudinal force from the slip ratio and lateral force from the slip angle
 //     (tan, with a low-speed floor), each through a friction curve (zero, extremum, asymptote,
