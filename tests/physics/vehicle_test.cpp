@@ -7,6 +7,28 @@
 namespace stuntway::testing {
 namespace {
 
+// The curve's landmarks: nothing without slip, its peak at the extremum, the asymptote beyond,
+// all scaled by the stiffness; and the sign of the slip does not matter.
+TEST(FrictionCurveTest, PeaksAtTheExtremumAndLevelsOffAtTheAsymptote) {
+    const FrictionCurve curve{0.2f, 1.2f, 0.5f, 0.7f, 0.5f};
+    struct Case {
+        float slip, value;
+    };
+    for (Case c : {Case{0, 0}, Case{0.2f, 0.6f}, Case{-0.2f, 0.6f}, Case{0.5f, 0.35f},
+                   Case{3, 0.35f}, Case{-3, 0.35f}})
+        EXPECT_NEAR(curve.Evaluate(c.slip), c.value, 1e-5f) << c.slip;
+    float last = 0;
+    for (float s = 0.01f; s <= 0.2f; s += 0.01f) {
+        EXPECT_GT(curve.Evaluate(s), last) << s;   // rises all the way to the peak
+        last = curve.Evaluate(s);
+    }
+    EXPECT_LT(curve.Evaluate(0.35f), curve.Evaluate(0.2f));
+    EXPECT_GT(curve.Evaluate(0.35f), curve.Evaluate(0.5f));
+    FrictionCurve none = curve;
+    none.stiffness = 0;
+    EXPECT_EQ(none.Evaluate(0.2f), 0);
+}
+
 TEST_F(VehicleTest, CarRestsOnItsSpringsAtMidTravel) {
     VehicleController& car = MakeCar();
     Settle(car, 3);
