@@ -326,8 +326,11 @@ SceneObject& BuildVehicleModel(const VehicleModel& m, SceneObject* parent) {
     body.mass = m.spec.mass;
     body.drag = 0.05f;
     body.angularDrag = 0.5f;
-    auto& box = root.AddComponent<BoxCollider>();
-    box.size = m.spec.bodySize;
+    // The collision box sits on a child carrying the car's tag: zones read the tag of the
+    // collider's own object, and a nitro pad finds the car as the root above that object.
+    SceneObject& shell = root.AddChild("Body");
+    shell.SetTag("Player");
+    shell.AddComponent<BoxCollider>().size = m.spec.bodySize;
     auto& car = root.AddComponent<VehicleController>();
     car.spec = m.spec;
     BuildBody(root, m);

@@ -40,8 +40,9 @@ bool ParseVehicleModel(const std::string& text, const std::string& label, Vehicl
 std::vector<VehicleModel> LoadVehicleModels(std::string* errors);
 std::string VehicleFilePath(int model);
 
-// The model's root object: tagged "Player", with a rigid body, a box collider and the kit's
-// vehicle controller set from the spec, and its body drawn as coloured boxes in children.
+// The model's root object: tagged "Player", with a rigid body and the kit's vehicle controller
+// set from the spec, a child "Body" (also tagged "Player") with the box collider, and its body
+// drawn as coloured boxes in children.
 SceneObject& BuildVehicleModel(const VehicleModel& model, SceneObject* parent = nullptr);
 
 }  // namespace stuntway

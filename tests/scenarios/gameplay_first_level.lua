@@ -107,6 +107,11 @@ end
 assert(finished, "the finish was not reached")
 print(string.format("finish reached after %d checkpoint targets, top speed %.0f km/h", checkpoints, peak))
 game.input{throttle = 0, brake = 0, steer = 0}
+local boosted = false
+for _, line in ipairs(game.log()) do
+  if line.text == "Nos" then boosted = true end
+end
+assert(boosted, "the nitro pad on the way pushed the car")
 
 -- The finish pays 300 at once; the three count-ups follow and the panel shows.
 assert(game.key("cashin") == cash0 + 300, game.key("cashin"))
@@ -128,5 +133,7 @@ assert(game.master_volume() == 0)
 assert(game.press("NextButton"))
 game.frames(2)
 assert(game.scene() == "User", game.scene())
+assert(game.get("GCHCI", "Ramptrack.active"), "the mega ramps level panel opens at once")
+assert(not game.get("GCHCI", "MainPanel.active"))
 assert(game.get("GCHCI", "Rampslevelsimg[1].active") == false)
 assert(game.get("GCHCI", "LevelNum[1].interactable") == true)
