@@ -77,7 +77,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
         std::fprintf(stderr, "stuntway: --ads: %s\n", e.c_str());
         return 2;
     }
-    if (!out.script.empty() || out.autoplay) out.headless = true;
+    // A windowed autoplay only makes sense for a screenshot of the drive.
+    if (!out.script.empty() || (out.autoplay && out.screenshot.empty())) out.headless = true;
     return std::nullopt;
 }
 

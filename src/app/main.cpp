@@ -11,6 +11,7 @@
 #include "backends/sim/event_log.h"
 #include "automation/autoplay.h"
 #include "automation/script_runner.h"
+#include "core/log.h"
 
 using namespace stuntway;
 
@@ -28,6 +29,11 @@ int RunHeadless(const CommandLine& cl) {
     options.startScene = cl.scene;
     Runtime runtime(options);
     if (cl.autoplay) {
+        // The report is the output; the game's own info lines would bury it.
+        Log::SetSink([](LogLevel level, std::string_view text) {
+            if (level == LogLevel::Error)
+                std::fprintf(stderr, "[error] %.*s\n", static_cast<int>(text.size()), text.data());
+        });
         automation::AutoplayOptions autoplay;
         autoplay.model = cl.model.value_or(0);
         autoplay.realScene = !cl.autoplayBare;

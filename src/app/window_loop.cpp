@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "automation/autoplay.h"
 #include "backends/sdl_gl/gl_renderer.h"
 #include "backends/sdl_gl/imgui_overlay.h"
 #include "backends/sdl_gl/sdl_app_services.h"
@@ -239,6 +240,7 @@ int RunWindowed(const CommandLine& cl) {
     options.startScene = cl.scene;
     if (cl.mode) options.directStart = RuntimeOptions::DirectStart{*cl.mode, *cl.level, *cl.model};
     Runtime runtime(options);
+    if (cl.autoplay && cl.mode && cl.level) automation::DriveWhenReady(runtime.GetEngine(), *cl.mode, *cl.level);
     WindowLoopOptions wo;
     wo.width = cl.width;
     wo.height = cl.height;

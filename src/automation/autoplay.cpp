@@ -387,5 +387,45 @@ int RunAutoplay(GameHost& host, Engine& engine, int mode, int level, const Autop
     return clean + excused == static_cast<int>(results.size()) && !results.empty() ? 0 : 1;
 }
 
+namespace {
+
+// Waits across scene loads for the showroom, then hands the car to the autopilot.
+class AutoplayStarter : public Component {
+    SW_COMPONENT(AutoplayStarter)
+public:
+    static void Describe(Describer<AutoplayStarter>&) {}
+    int mode = 0, level = 0;
+
+    void OnFrame() override {
+        if (mDone || Engine::Current().ActiveSceneName() != "PlayMenu") return;
+        if (++mFrames < 3) return;
+        mDone = true;
+        SceneObject* select = Engine::Current().FindByName("SelectButton");
+        Button* button = select ? select->GetComponent<Button>() : nullptr;
+        if (!button || !button->Click()) return Log::Error("autoplay: no showroom select button");
+        SceneObject* car = Engine::Current().FindWithTag("Player");
+        std::string error;
+        LevelData data = LoadLevelFile(LevelFilePath(mode, level), &error);
+        if (!car || data.track.empty()) return Log::Error("autoplay: no car or level: " + error);
+        auto& pilot = car->AddComponent<Autopilot>();
+        pilot.throughControls = true;
+        pilot.SetLevel(data);
+    }
+
+private:
+    int mFrames = 0;
+    bool mDone = false;
+};
+
+}  // namespace
+
+void DriveWhenReady(Engine& engine, int mode, int level) {
+    SceneObject& o = engine.CreateObject("AutoplayStarter");
+    o.DontDestroyOnLoad();
+    auto& starter = o.AddComponent<AutoplayStarter>();
+    starter.mode = mode;
+    starter.level = level;
+}
+
 }  // namespace automation
 }  // namespace stuntway

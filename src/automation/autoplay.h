@@ -58,6 +58,10 @@ AutoplayResult AutoplayLevel(GameHost& host, Engine& engine, int mode, int level
 // level played was finished cleanly, 1 otherwise.
 int RunAutoplay(GameHost& host, Engine& engine, int mode, int level, const AutoplayOptions& options);
 
+// For a windowed run: once the gameplay scene is up with the showroom, presses its select button
+// and lets the autopilot drive the level (mode, level) that the scene was started with.
+void DriveWhenReady(Engine& engine, int mode, int level);
+
 // One report line, and the table's heading.
 std::string AutoplayReportLine(const AutoplayResult& r);
 std::string AutoplayReportHeading();
