@@ -350,9 +350,10 @@ def impossible(level):
             t.straight(45)
             t.put("start_stunt", 2)
             t.ramp(10 + 4 * d, 16)
-            t.gap(round(6 + 8 * d, 1), 1.5, -5)
-            t.straight(45)
-            t.put("End_stunt", -25)
+            # The landing falls away as steeply as the car comes down, then levels out.
+            t.gap(round(6 + 8 * d, 1), 1.5, -12)
+            t.straight(70)
+            t.put("End_stunt", -40)
         elif kind == "hill":
             t.straight(25)
             t.ramp(14 + 6 * d, 35)
