@@ -107,10 +107,13 @@ TEST_F(GameplayWindowTest, ShowroomDrivingReviveAndCompletionAreDrawn) {
     ASSERT_TRUE(GCPlayUI::inst);
     GCPlayUI::inst->ModleSelctionBtn();
     DrivingControls::scripted.throttle = 1;
-    Run(2.5);
-    ASSERT_TRUE(Visible("RcPanel"));
     SceneObject& car = *GCPlayUI::inst->CarModle[0];
-    EXPECT_GT(car.Pose().Position().x, 8) << "the car drove off along the road";
+    // Drive until the car is well down the road: on a busy machine that takes longer.
+    auto driveUntil = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (car.Pose().Position().x < 12 && std::chrono::steady_clock::now() < driveUntil)
+        ASSERT_TRUE(loop->Frame());
+    ASSERT_TRUE(Visible("RcPanel"));
+    EXPECT_GE(car.Pose().Position().x, 12) << "the car drove off along the road";
     Shot driving = Capture("gameplay_driving.png");
     ExpectDrawn(driving);
 
