@@ -234,55 +234,85 @@ void Engine::MoveToPersistent(SceneObject& root) {
     mRoots.erase(it);
 }
 
+namespace {
+
+// Depth first in scene order, stopping as soon as `visit` returns true. Children are indexed
+// afresh each step because a visit may add objects.
+template <class Visit>
+bool Walk(SceneObject& o, bool activeOnly, Visit& visit) {
+    if (activeOnly && !o.ActiveSelf()) return false;
+    if (visit(o)) return true;
+    const auto& children = o.Children();
+    for (std::size_t i = 0; i < children.size(); ++i)
+        if (Walk(*children[i], activeOnly, visit)) return true;
+    return false;
+}
+
+}  // namespace
+
 void Engine::ForEachObject(const std::function<void(SceneObject&)>& fn) const {
-    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+    auto visit = [&](SceneObject& o) {
         fn(o);
-        for (std::size_t i = 0; i < o.mChildren.size(); ++i) walk(*o.mChildren[i]);
+        return false;
     };
     for (auto* list : {&mPersistent, &mRoots})
-        for (std::size_t i = 0; i < list->size(); ++i) walk(*(*list)[i]);
+        for (std::size_t i = 0; i < list->size(); ++i) Walk(*(*list)[i], false, visit);
+}
+
+void Engine::ForEachActiveObject(const std::function<void(SceneObject&)>& fn) const {
+    auto visit = [&](SceneObject& o) {
+        fn(o);
+        return false;
+    };
+    for (auto* list : {&mPersistent, &mRoots})
+        for (std::size_t i = 0; i < list->size(); ++i) Walk(*(*list)[i], true, visit);
+}
+
+SceneObject* Engine::FindFirst(const std::function<bool(SceneObject&)>& match,
+                               bool includeInactive) const {
+    SceneObject* found = nullptr;
+    auto visit = [&](SceneObject& o) {
+        if (o.mTornDown || !match(o)) return false;
+        found = &o;
+        return true;
+    };
+    for (auto* list : {&mPersistent, &mRoots})
+        for (std::size_t i = 0; i < list->size(); ++i)
+            if (Walk(*(*list)[i], !includeInactive, visit)) return found;
+    return nullptr;
 }
 
 SceneObject* Engine::FindByName(std::string_view name, bool includeInactive) const {
-    SceneObject* found = nullptr;
-    ForEachObject([&](SceneObject& o) {
-        if (!found && o.Name() == name && !o.mTornDown && (includeInactive || o.ActiveInHierarchy()))
-            found = &o;
-    });
-    return found;
+    return FindFirst([&](SceneObject& o) { return o.Name() == name; }, includeInactive);
 }
 
 SceneObject* Engine::FindWithTag(std::string_view tag) const {
-    SceneObject* found = nullptr;
-    ForEachObject([&](SceneObject& o) {
-        if (!found && o.Tag() == tag && !o.mTornDown && o.ActiveInHierarchy()) found = &o;
-    });
-    return found;
+    return FindFirst([&](SceneObject& o) { return o.Tag() == tag; });
 }
 
 std::vector<SceneObject*> Engine::FindAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    ForEachObject([&](SceneObject& o) {
-        if (o.Tag() == tag && !o.mTornDown && o.ActiveInHierarchy()) out.push_back(&o);
+    ForEachActiveObject([&](SceneObject& o) {
+        if (o.Tag() == tag && !o.mTornDown) out.push_back(&o);
     });
     return out;
 }
 
 Component* Engine::FindComponentByClass(std::string_view className) const {
-    Component* live = nullptr;
-    Component* any = nullptr;
-    ForEachObject([&](SceneObject& o) {
-        if (live || o.mTornDown) return;
-        for (const auto& c : o.mComponents) {
-            if (className != c->TypeName()) continue;
-            if (!any) any = c.get();
-            if (c->IsActiveAndEnabled()) {
-                live = c.get();
-                return;
-            }
-        }
-    });
-    return live ? live : any;
+    Component* found = nullptr;
+    auto firstOf = [&](bool liveOnly) {
+        return [&, liveOnly](SceneObject& o) {
+            for (const auto& c : o.mComponents)
+                if (className == c->TypeName() && (!liveOnly || c->IsActiveAndEnabled())) {
+                    found = c.get();
+                    return true;
+                }
+            return false;
+        };
+    };
+    if (FindFirst(firstOf(true))) return found;
+    FindFirst(firstOf(false), true);
+    return found;
 }
 
 // ---- the frame ------------------------------------------------------------------------------

@@ -89,6 +89,12 @@ public:
     const std::vector<std::unique_ptr<SceneObject>>& PersistentRoots() const { return mPersistent; }
     // Every object, depth first, persistent ones first; inactive ones too.
     void ForEachObject(const std::function<void(SceneObject&)>& fn) const;
+    // The same order, active objects only: an inactive object's subtree is skipped whole, which
+    // keeps per-frame walks cheap in scenes that hold many switched-off levels.
+    void ForEachActiveObject(const std::function<void(SceneObject&)>& fn) const;
+    // The first object in that order for which `match` holds; the walk stops there.
+    SceneObject* FindFirst(const std::function<bool(SceneObject&)>& match,
+                           bool includeInactive = false) const;
     SceneObject* FindByName(std::string_view name, bool includeInactive = false) const;
     SceneObject* FindWithTag(std::string_view tag) const;        // active objects only
     std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
@@ -151,13 +157,13 @@ Handle<SceneObject> FindWithTag(std::string_view tag);        // active objects 
 template <class T>
 Handle<T> FindObjectOfType() {
     Handle<T> found;
-    Engine::Current().ForEachObject([&](SceneObject& o) {
-        if (found || !o.ActiveInHierarchy()) return;
+    Engine::Current().FindFirst([&](SceneObject& o) {
         for (const auto& c : o.Components())
             if (auto* t = dynamic_cast<T*>(c.get()); t && t->Enabled()) {
                 found = Handle<T>(t);
-                return;
+                return true;
             }
+        return false;
     });
     return found;
 }

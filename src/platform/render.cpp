@@ -29,8 +29,7 @@ Ray Camera::ScreenPointToRay(Vec2 pixel) const {
 Camera* Camera::Main() {
     Camera* best = nullptr;
     bool bestTagged = false;
-    Engine::Current().ForEachObject([&](SceneObject& o) {
-        if (!o.ActiveInHierarchy()) return;
+    Engine::Current().ForEachActiveObject([&](SceneObject& o) {
         auto* c = o.GetComponent<Camera>();
         if (!c || !c->Enabled()) return;
         bool tagged = o.CompareTag("MainCamera");

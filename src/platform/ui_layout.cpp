@@ -43,9 +43,9 @@ std::vector<UiElement> ResolveUi(float width, float height) {
     std::vector<UiElement> out;
     if (!Engine::Exists() || width <= 0 || height <= 0) return out;
     std::vector<std::pair<Canvas*, SceneObject*>> canvases;
-    Engine::Current().ForEachObject([&](SceneObject& o) {
+    Engine::Current().ForEachActiveObject([&](SceneObject& o) {
         Canvas* c = EnabledComponent<Canvas>(o);
-        if (c && o.ActiveInHierarchy() && !o.PendingDestroy() && !UnderCanvas(o))
+        if (c && !o.PendingDestroy() && !UnderCanvas(o))
             canvases.emplace_back(c, &o);
     });
     std::stable_sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) {

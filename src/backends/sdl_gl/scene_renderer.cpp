@@ -195,8 +195,8 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height) {
 
     // Everything to draw this frame.
     std::vector<Item> items;
-    Engine::Current().ForEachObject([&](SceneObject& o) {
-        if (!o.ActiveInHierarchy() || o.PendingDestroy()) return;
+    Engine::Current().ForEachActiveObject([&](SceneObject& o) {
+        if (o.PendingDestroy()) return;
         for (const auto& c : o.Components()) {
             auto* r = dynamic_cast<MeshRenderer*>(c.get());
             if (!r || !r->Enabled() || r->color.a <= 0.001f) continue;
