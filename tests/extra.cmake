@@ -59,12 +59,9 @@ set_tests_properties(determinism.two_runs PROPERTIES
 # The autopilot plays every level headless, each on its own stage with the kit's car on a ride
 # height that carries HandleTyreGrip's downforce; a level that is not finished within its time
 # limit without a revive fails its mode. One test per mode, so that two cores share the sweep.
-# Levels listed are still played and reported but do not fail; remove one once it passes.
-set(STUNTWAY_KNOWN_UNFINISHED "1-12,1-14")
 foreach(mode 0 1 2)
   add_test(NAME autoplay.mode${mode}
-           COMMAND stuntway --headless --seed 1 --autoplay --autoplay-bare --mode ${mode}
-                   --known-unfinished ${STUNTWAY_KNOWN_UNFINISHED})
+           COMMAND stuntway --headless --seed 1 --autoplay --autoplay-bare --mode ${mode})
   set_tests_properties(autoplay.mode${mode} PROPERTIES TIMEOUT 240
     ENVIRONMENT "STUNTWAY_CONTENT_DIR=${STUNTWAY_CONTENT_DIR}")
 endforeach()
