@@ -13,10 +13,15 @@ T* EnabledComponent(const SceneObject& o) {
     return c && c->Enabled() ? c : nullptr;
 }
 
-bool UnderCanvas(const SceneObject& o) {
-    for (const SceneObject* p = o.Parent(); p; p = p->Parent())
-        if (p->GetComponent<Canvas>()) return true;
-    return false;
+// Root canvases: the first object with a Canvas on each active branch (an enabled one is a
+// root; canvases under any canvas are drawn as part of it).
+void FindRootCanvases(SceneObject& o, std::vector<std::pair<Canvas*, SceneObject*>>& out) {
+    if (!o.ActiveSelf() || o.PendingDestroy()) return;
+    if (Canvas* c = o.GetComponent<Canvas>()) {
+        if (c->Enabled()) out.emplace_back(c, &o);
+        return;
+    }
+    for (std::size_t i = 0; i < o.ChildCount(); ++i) FindRootCanvases(o.Child(i), out);
 }
 
 void Walk(SceneObject& o, const Rect& parentUnits, float scale, int order,
@@ -43,11 +48,9 @@ std::vector<UiElement> ResolveUi(float width, float height) {
     std::vector<UiElement> out;
     if (!Engine::Exists() || width <= 0 || height <= 0) return out;
     std::vector<std::pair<Canvas*, SceneObject*>> canvases;
-    Engine::Current().ForEachActiveObject([&](SceneObject& o) {
-        Canvas* c = EnabledComponent<Canvas>(o);
-        if (c && !o.PendingDestroy() && !UnderCanvas(o))
-            canvases.emplace_back(c, &o);
-    });
+    const Engine& engine = Engine::Current();
+    for (const auto* list : {&engine.PersistentRoots(), &engine.Roots()})
+        for (std::size_t i = 0; i < list->size(); ++i) FindRootCanvases(*(*list)[i], canvases);
     std::stable_sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) {
         return a.first->sortingOrder < b.first->sortingOrder;
     });

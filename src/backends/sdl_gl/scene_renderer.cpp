@@ -176,30 +176,20 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
-    // The light: the scene's first live one, or an afternoon sun with its defaults.
-    DirectionalLight fallbackLight;
-    Handle<DirectionalLight> lightHandle = FindObjectOfType<DirectionalLight>();
-    const DirectionalLight& light = lightHandle ? *lightHandle : fallbackLight;
-    Vec3 lightDir = lightHandle ? lightHandle->Pose().Forward()
-                                : Vec3{0.35f, -0.8f, 0.45f}.Normalized();
-    if (lightDir.LengthSquared() < 1e-6f) lightDir = {0, -1, 0};
-
     const Transform& camPose = camera->Pose();
     Vec3 camPos = camPose.Position();
-    Quat camRot = camPose.Rotation();
-    float aspect = static_cast<float>(width) / static_cast<float>(height);
-    Mat4 view = Mat4::ViewFromCamera(camPos, camRot);
-    Mat4 proj = Mat4::Perspective(camera->fieldOfView, aspect, std::max(0.01f, camera->nearClip),
-                                  std::max(camera->nearClip + 0.1f, camera->farClip));
-    Mat4 viewProj = proj * view;
 
-    // Everything to draw this frame.
+    // Everything to draw this frame, and the scene's first live light.
     std::vector<Item> items;
+    const DirectionalLight* sceneLight = nullptr;
     Engine::Current().ForEachActiveObject([&](SceneObject& o) {
         if (o.PendingDestroy()) return;
         for (const auto& c : o.Components()) {
+            if (!c->Enabled()) continue;
+            if (!sceneLight)
+                if (auto* l = dynamic_cast<const DirectionalLight*>(c.get())) sceneLight = l;
             auto* r = dynamic_cast<MeshRenderer*>(c.get());
-            if (!r || !r->Enabled() || r->color.a <= 0.001f) continue;
+            if (!r || r->color.a <= 0.001f) continue;
             const GpuMesh* mesh = mMeshes.For(*r);
             if (!mesh) continue;
             const Transform& t = o.Pose();
@@ -208,6 +198,20 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height) {
                              Distance(p, camPos)});
         }
     });
+
+    // Without a light: an afternoon sun with the light's defaults.
+    DirectionalLight fallbackLight;
+    const DirectionalLight& light = sceneLight ? *sceneLight : fallbackLight;
+    Vec3 lightDir = sceneLight ? sceneLight->Pose().Forward()
+                               : Vec3{0.35f, -0.8f, 0.45f}.Normalized();
+    if (lightDir.LengthSquared() < 1e-6f) lightDir = {0, -1, 0};
+
+    Quat camRot = camPose.Rotation();
+    float aspect = static_cast<float>(width) / static_cast<float>(height);
+    Mat4 view = Mat4::ViewFromCamera(camPos, camRot);
+    Mat4 proj = Mat4::Perspective(camera->fieldOfView, aspect, std::max(0.01f, camera->nearClip),
+                                  std::max(camera->nearClip + 0.1f, camera->farClip));
+    Mat4 viewProj = proj * view;
 
     // Shadow map around the part of the world in front of the camera.
     Quat lightRot = Quat::LookRotation(lightDir, std::fabs(lightDir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0});
