@@ -65,6 +65,11 @@ foreach(mode 0 1 2)
   set_tests_properties(autoplay.mode${mode} PROPERTIES TIMEOUT 240
     ENVIRONMENT "STUNTWAY_CONTENT_DIR=${STUNTWAY_CONTENT_DIR}")
 endforeach()
+# The same autopilot in the gameplay scene itself: the showroom's model 0 through the driving
+# controls to the game's own finish.
+add_test(NAME autoplay.scene COMMAND stuntway --headless --seed 1 --autoplay --mode 2 --level 0)
+set_tests_properties(autoplay.scene PROPERTIES TIMEOUT 120
+  ENVIRONMENT "STUNTWAY_CONTENT_DIR=${STUNTWAY_CONTENT_DIR}")
 
 # Fuzzing the level parser with libFuzzer, built with clang beside the main build, for a short
 # run on the shipped levels as seeds. Skipped, with the reason, where clang is missing.

@@ -200,7 +200,7 @@ class Track:
 
 # ---- shared pieces ------------------------------------------------------------------------------
 
-def jump(t, kick, gap, drop, run_up=50, stunt=True, nitro=False, landing=-6, after=70):
+def jump(t, kick, gap, drop, run_up=50, stunt=True, nitro=False, landing=-10, after=70):
     """A run-up with a checkpoint, a kicker, a gap and a long landing."""
     t.put("checkpoint", 8)
     if nitro:
@@ -293,7 +293,7 @@ def mega(level):
             t.straight(40)
             t.put("start_stunt", 2)
             t.ramp(8 + 4 * d, 30)
-            t.gap(round(12 + 8 * d, 1), round(2 + 4 * d, 1), -8)
+            t.gap(round(12 + 8 * d, 1), round(2 + 4 * d, 1), -12)
             t.straight(70)
             t.put("End_stunt", -40)
         else:
@@ -303,8 +303,9 @@ def mega(level):
             t.straight(60)
             t.put("start_stunt", 2)
             t.ramp(16 + 6 * d, 40)
-            t.gap(round(16 + 10 * d, 1), round(10 + 10 * d, 1), -10)
-            t.straight(80)
+            # A long drop lands on a slope as steep as the fall, which flattens out slowly.
+            t.gap(round(16 + 10 * d, 1), round(10 + 10 * d, 1), -(18 + 8 * d))
+            t.straight(110)
             t.put("End_stunt", -50)
     t.put("checkpoint", 8)
     goto_start = t.s
@@ -452,7 +453,7 @@ def deadly(level):
             t.curve(a, round(45 - 20 * d, 1), 10)
             t.straight(20)
         elif kind == "jump":
-            jump(t, 11 + 3 * d, round(8 + 6 * d, 1), 2.0, run_up=45, landing=-5, after=55)
+            jump(t, 11 + 3 * d, round(8 + 6 * d, 1), 2.0, run_up=45, landing=-10, after=60)
     t.straight(40)
     t.put("finish2", -15)
     finish_s = t.s - 15

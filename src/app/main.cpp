@@ -27,7 +27,6 @@ int RunHeadless(const CommandLine& cl) {
     options.clockOffsetMinutes = cl.clockOffsetMinutes;
     if (cl.mode && cl.level && !cl.autoplay) options.directStart = RuntimeOptions::DirectStart{*cl.mode, *cl.level, *cl.model};
     options.startScene = cl.scene;
-    Runtime runtime(options);
     if (cl.autoplay) {
         // The report is the output; the game's own info lines would bury it.
         Log::SetSink([](LogLevel level, std::string_view text) {
@@ -44,9 +43,16 @@ int RunHeadless(const CommandLine& cl) {
             if (comma > at) autoplay.knownUnfinished.push_back(list.substr(at, comma - at));
             at = comma + 1;
         }
-        return automation::RunAutoplay(runtime, runtime.GetEngine(), cl.mode.value_or(-1),
-                                       cl.level.value_or(-1), autoplay);
+        // Every level in a game of its own, started as the player starts it.
+        return automation::RunAutoplay(
+            cl.mode.value_or(-1), cl.level.value_or(-1), autoplay, [&](int mode, int level) {
+                RuntimeOptions fresh = options;
+                fresh.boot = autoplay.realScene;
+                Runtime runtime(fresh);
+                return automation::AutoplayLevel(runtime, runtime.GetEngine(), mode, level, autoplay);
+            });
     }
+    Runtime runtime(options);
     if (!cl.script.empty()) return automation::RunScript(runtime, cl.script);
     long long frames = cl.frames >= 0 ? cl.frames : 600;
     RunHeadlessFrames(runtime, frames);

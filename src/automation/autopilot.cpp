@@ -283,7 +283,7 @@ void Autopilot::OnPhysicsStep() {
     const float dt = Time::FixedDeltaTime();
     const Vec3 position = body->Position();
     const Quat rotation = body->Rotation();
-    const Vec3 forward = rotation * Vec3::Forward(), right = rotation * Vec3::Right();
+    const Vec3 forward = rotation * Vec3::Forward();
     mS = mLocated ? mPath.Project(position, mS, 30) : mPath.Project(position);
     mLocated = true;
 
@@ -300,8 +300,15 @@ void Autopilot::OnPhysicsStep() {
     float look = Clamp(4 + 0.45f * std::fabs(v), 6, 28);
     PathFrame f = mPath.At(mS + look);
     Vec3 goal = f.position + f.right * mPlan.OffsetAt(mS + look);
+    // In the road's plane, so that a car leaning on its springs or cresting a hill does not
+    // read the road falling away ahead as a bend.
+    const Vec3 roadUp = mPath.At(mS).up;
+    Vec3 heading = forward - roadUp * Dot(forward, roadUp);
+    if (heading.LengthSquared() < 1e-4f) heading = forward;
+    heading = heading.Normalized();
+    const Vec3 side = Cross(roadUp, heading);
     Vec3 rel = goal - position;
-    float lx = Dot(rel, right), lz = Dot(rel, forward);
+    float lx = Dot(rel, side), lz = Dot(rel, heading);
     float steer = 0;
     if (lz < 0.5f) {
         steer = lx >= 0 ? 1.0f : -1.0f;

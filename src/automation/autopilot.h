@@ -35,7 +35,7 @@ struct AutopilotSettings {
     float lateralAccel = 6;          ///< m/s^2 allowed in curves on gripping road
     float iceLateralAccel = 3;       ///< m/s^2 in grip-loss stretches
     float brakeDecel = 6;            ///< m/s^2 planned when slowing for what lies ahead
-    float crestAccel = 10;           ///< m/s^2 of downward pull the car may need over a crest
+    float crestAccel = 7;            ///< m/s^2 of downward pull the car may need over a crest
     float sagAccel = 6;              ///< m/s^2 of extra load the springs take in a dip
     float airGravityFactor = 3;      ///< gravity multiple after `airGrace` s in the air
     float airGrace = 0.3f;           ///< s

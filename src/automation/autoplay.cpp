@@ -201,6 +201,9 @@ AutoplayResult AutoplayLevel(GameHost& host, Engine& engine, int mode, int level
 
     SceneObject* car = nullptr;
     if (options.realScene) {
+        // The services come up in the bootstrap scene, which then hands over to the menu.
+        for (int i = 0; i < 1000 && engine.ActiveSceneName() != "User"; ++i)
+            host.Frame(options.frameSeconds);
         // The gameplay scene as the menu leaves it: the keys, then "PlayMenu" and the showroom's
         // select button; the car is the active model tagged "Player".
         Settings::SetInt(keys::kMode, mode);
@@ -357,16 +360,19 @@ AutoplayResult AutoplayLevel(GameHost& host, Engine& engine, int mode, int level
 }
 
 int RunAutoplay(GameHost& host, Engine& engine, int mode, int level, const AutoplayOptions& options) {
+    return RunAutoplay(mode, level, options,
+                       [&](int m, int k) { return AutoplayLevel(host, engine, m, k, options); });
+}
+
+int RunAutoplay(int mode, int level, const AutoplayOptions& options,
+                const std::function<AutoplayResult(int mode, int level)>& play) {
     std::vector<AutoplayResult> results;
     auto wallStart = std::chrono::steady_clock::now();
-    // The services come up in the bootstrap scene, which then hands over to the menu.
-    for (int i = 0; options.realScene && i < 1000 && engine.ActiveSceneName() != "User"; ++i)
-        host.Frame(options.frameSeconds);
     for (int m = 0; m < kModeCount; ++m) {
         if (mode >= 0 && m != mode) continue;
         for (int k = 0; k < kLevelsPerMode; ++k) {
             if (level >= 0 && k != level) continue;
-            results.push_back(AutoplayLevel(host, engine, m, k, options));
+            results.push_back(play(m, k));
         }
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

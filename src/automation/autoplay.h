@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,11 @@ AutoplayResult AutoplayLevel(GameHost& host, Engine& engine, int mode, int level
                              const AutoplayOptions& options);
 
 // Plays `mode`/`level` (a negative value: every one) and prints the report; returns 0 when every
-// level played was finished cleanly, 1 otherwise.
+// level played was finished cleanly, 1 otherwise. `play` plays one level (a fresh game each, so
+// that nothing of one level carries into the next).
+int RunAutoplay(int mode, int level, const AutoplayOptions& options,
+                const std::function<AutoplayResult(int mode, int level)>& play);
+// The same in one running game.
 int RunAutoplay(GameHost& host, Engine& engine, int mode, int level, const AutoplayOptions& options);
 
 // For a windowed run: once the gameplay scene is up with the showroom, presses its select button
