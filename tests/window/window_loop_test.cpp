@@ -170,7 +170,7 @@ protected:
         for (const UiElement& e : elements) {
             if (!e.text && !e.button) continue;
             if (e.text && e.text->text.empty()) continue;
-            if (e.object->Root().Name() == "AdCanvas") continue;
+            bool ad = e.object->Root().Name() == "AdCanvas";
             ++checked;
             const Rect& r = e.rect;
             const std::string& name = e.object->Name();
@@ -178,7 +178,7 @@ protected:
             EXPECT_LE(r.x + r.width, float(p.w) + 0.5f) << shot << ": " << name;
             EXPECT_GE(r.y, -0.5f) << shot << ": " << name;
             EXPECT_LE(r.y + r.height, float(p.h) + 0.5f) << shot << ": " << name;
-            if (!e.text) continue;
+            if (!e.text || ad) continue;
             // The text's own box, at its font size, against the banner strips.
             float lineH = e.text->fontSize * e.scale;
             float midY = r.y + r.height / 2;
@@ -207,6 +207,10 @@ TEST_P(MenuLayoutTest, MenuScreensFitAndStayClearOfBanners) {
     ExpectScreenLaidOut("layout_modes_" + size + ".png");
     Press("MegaRampsButton");
     ExpectScreenLaidOut("layout_levels_" + size + ".png");
+    // Choosing a level shows a full-screen ad first; its texts fit as well.
+    Press("Level1");
+    ExpectScreenLaidOut("layout_ad_" + size + ".png");
+    EXPECT_TRUE(Visible("AdCover"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MenuLayoutTest,
