@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "core/log.h"
 
@@ -290,7 +291,10 @@ const AudioClipData* AudioClips::Find(std::string_view name) {
         clip->samples = r.make();
         return made.emplace(r.name, std::move(clip)).first->second.get();
     }
-    Log::Error("audio: no clip named \"" + std::string(name) + "\"");
+    // Once per name: a source asked to play a missing clip every frame would flood the log.
+    static std::set<std::string, std::less<>> reported;
+    if (reported.insert(std::string(name)).second)
+        Log::Error("audio: no clip named \"" + std::string(name) + "\"");
     return nullptr;
 }
 

@@ -36,7 +36,8 @@ struct AudioClipData {
 
 class AudioClips {
 public:
-    // The clip named `name`, made on first use; nullptr (and one error line) for unknown names.
+    // The clip named `name`, made on first use; nullptr for unknown names (one error line for
+    // each such name).
     // The pointer stays valid for the whole run.
     static const AudioClipData* Find(std::string_view name);
     // Every clip name the game can ask for.

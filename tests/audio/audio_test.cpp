@@ -193,6 +193,7 @@ TEST_F(AudioSourceTest, PlayOnActivationDisableAndDestroy) {
     Log::ClearCaptured();
     s.clip = "no such clip";
     s.Play();
+    s.Play();
     EXPECT_FALSE(s.IsPlaying());
     EXPECT_EQ(Log::CountCaptured("audio: no clip named \"no such clip\""), 1);
 

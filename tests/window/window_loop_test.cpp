@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 #include "app/window_loop.h"
 #include "backends/sdl_gl/gl_renderer.h"
@@ -377,6 +378,54 @@ TEST_F(WindowLoopTest, GameControllerDrivesTheInputFacade) {
     SDL_JoystickDetachVirtual(0);   // device indices close up: the second pad is first now
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(loop->Frame());
     EXPECT_FALSE(Input::GamepadConnected());
+}
+
+// F12 saves the frame into the data directory; F11 switches fullscreen on and off again.
+TEST_F(WindowLoopTest, F12SavesAScreenshotAndF11TogglesFullscreen) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("stuntway-f12-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    RuntimeOptions o;
+    o.headless = false;
+    o.dataDir = dir.string();
+    o.seed = 7;
+    o.boot = false;
+    runtime = std::make_unique<Runtime>(o);
+    WindowLoopOptions wo;
+    wo.vsync = false;
+    std::string error;
+    loop = WindowLoop::Open(*runtime, wo, &error);
+    ASSERT_TRUE(loop) << error;
+    auto key = [&](SDL_Scancode code) {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.scancode = code;
+            e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+            SDL_PushEvent(&e);
+            ASSERT_TRUE(loop->Frame());
+        }
+    };
+    key(SDL_SCANCODE_F12);
+    int shots = 0;
+    for (const auto& f : fs::directory_iterator(dir))
+        if (f.path().filename().string().starts_with("screenshot-") && f.path().extension() == ".png" &&
+            fs::file_size(f.path()) > 1000)
+            ++shots;
+    EXPECT_EQ(shots, 1);
+
+    SDL_Window* win = SDL_GL_GetCurrentWindow();
+    auto fullscreen = [&] { return (SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
+    ASSERT_FALSE(fullscreen());
+    key(SDL_SCANCODE_F11);
+    EXPECT_TRUE(fullscreen());
+    key(SDL_SCANCODE_F11);
+    EXPECT_FALSE(fullscreen());
+    loop.reset();
+    runtime.reset();
+    fs::remove_all(dir);
 }
 
 TEST_F(WindowLoopTest, ShadersAlsoBuildAsGlslEs300) {
