@@ -56,20 +56,14 @@ add_test(NAME determinism.two_runs
 set_tests_properties(determinism.two_runs PROPERTIES
   ENVIRONMENT "STUNTWAY_CONTENT_DIR=${STUNTWAY_CONTENT_DIR}")
 
-# The autopilot plays every level headless, each on its own stage with the kit's car on a ride
-# height that carries HandleTyreGrip's downforce; a level that is not finished within its time
-# limit without a revive fails its mode. One test per mode, so that two cores share the sweep.
+# The autopilot plays every level headless in the gameplay scene with the showroom's model 0,
+# each in a fresh game; a level that is not finished within its time limit without a revive fails
+# its mode. One test per mode, so that two cores share the sweep.
 foreach(mode 0 1 2)
-  add_test(NAME autoplay.mode${mode}
-           COMMAND stuntway --headless --seed 1 --autoplay --autoplay-bare --mode ${mode})
+  add_test(NAME autoplay.mode${mode} COMMAND stuntway --headless --seed 1 --autoplay --mode ${mode})
   set_tests_properties(autoplay.mode${mode} PROPERTIES TIMEOUT 240
     ENVIRONMENT "STUNTWAY_CONTENT_DIR=${STUNTWAY_CONTENT_DIR}")
 endforeach()
-# The same autopilot in the gameplay scene itself: the showroom's model 0 through the driving
-# controls to the game's own finish.
-add_test(NAME autoplay.scene COMMAND stuntway --headless --seed 1 --autoplay --mode 2 --level 0)
-set_tests_properties(autoplay.scene PROPERTIES TIMEOUT 120
-  ENVIRONMENT "STUNTWAY_CONTENT_DIR=${STUNTWAY_CONTENT_DIR}")
 
 # Fuzzing the level parser with libFuzzer, built with clang beside the main build, for a short
 # run on the shipped levels as seeds. Skipped, with the reason, where clang is missing.

@@ -95,15 +95,10 @@ struct Stage {
 };
 Stage* gStage = nullptr;
 
-// The showroom's model 0: the kit's default car on a ride height that carries HandleTyreGrip's
-// downforce (about 1100 N per m/s). On the kit's 0.18 m and 35 kN/m the body rests on the road
-// from about 60 km/h and catches on every seam and dip.
+// The bare stage drives the kit's default car.
 VehicleSpec SpecOfModel(int model) {
-    VehicleSpec spec;
     (void)model;
-    spec.groundClearance = 0.4f;
-    spec.suspensionSpring = 60000;
-    return spec;
+    return VehicleSpec{};
 }
 
 void BuildStage(Engine& engine) {

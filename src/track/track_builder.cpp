@@ -106,7 +106,10 @@ public:
     }
 
     void Run() {
+        mRoadCollider = std::make_shared<TriangleMesh>();
         BuildRoad();
+        if (!mRoadCollider->indices.empty())
+            MakeChild(mRoot, "RoadCollider", {}).AddComponent<MeshCollider>().mesh = mRoadCollider;
         BuildPillars();
         BuildStart();
         BuildObjects();
@@ -240,8 +243,9 @@ private:
         trackmesh::Sweep(frames, rows, Profile{{-w, 0}, {w, 0}}, *collider);
         trackmesh::Append(*collider, *side);
         trackmesh::Append(*collider, *rail);
-        auto& mc = obj.AddComponent<MeshCollider>();
-        mc.mesh = collider;
+        // One collider for the whole road: separate pieces meet in edges that kick a car
+        // crossing the seam.
+        trackmesh::Append(*mRoadCollider, *collider);
 
         AddRenderer(obj, top, TopColor(seg));
         AddMeshChild(obj, "Ice", ice, mTheme.ice);
@@ -549,6 +553,7 @@ private:
     const BuildOptions& mOptions;
     LevelObjects& mOut;
     Theme mTheme;
+    MeshPtr mRoadCollider;
     float mRails = 0;
     std::vector<IceSpan> mIce;
 };

@@ -89,10 +89,20 @@ TEST_F(TrackTest, BuiltLevelCarriesEveryTaggedObjectTheSceneNeeds) {
     EXPECT_NE(spike->GetComponent<HazardMover>(), nullptr);
     EXPECT_TRUE(spike->GetComponent<RigidBody>()->isKinematic);
     EXPECT_NE(root.GetComponentInChildren<lightchager>(true), nullptr);
+    // One road collider without seams between segments, and nothing of it over the gap.
     std::vector<MeshCollider*> roads;
     root.GetComponentsInChildren(roads, true);
-    EXPECT_EQ(roads.size(), 5u) << "one per segment, none over the gap";
-    for (auto* r : roads) EXPECT_FALSE(r->mesh->indices.empty());
+    ASSERT_EQ(roads.size(), 1u);
+    const TriangleMesh& road = *roads[0]->mesh;
+    EXPECT_FALSE(road.indices.empty());
+    TrackPath path = TrackPath::Build(data, nullptr);
+    Vec3 lip = path.At(path.SegmentStart(2)).position, land = path.At(path.SegmentEnd(2)).position;
+    int overGap = 0;
+    for (const Vec3& v : road.vertices) {
+        float along = Dot(v - lip, (land - lip).Normalized());
+        overGap += along > 0.5f && along < Distance(lip, land) - 0.5f && std::fabs(v.z - lip.z) < 6;
+    }
+    EXPECT_EQ(overGap, 0);
     SceneObject* boost = Tagged(root, "booost")[0];
     ASSERT_GE(boost->ChildCount(), 1u);
     EXPECT_FALSE(boost->Child(0).ActiveSelf()) << "the marker waits for GCnewone";
