@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "core/engine.h"
+#include "game_flow/vehicle_sound.h"
 #include "platform/physics3d.h"
 #include "platform/render.h"
 
@@ -333,6 +334,7 @@ SceneObject& BuildVehicleModel(const VehicleModel& m, SceneObject* parent) {
     shell.AddComponent<BoxCollider>().size = m.spec.bodySize;
     auto& car = root.AddComponent<VehicleController>();
     car.spec = m.spec;
+    AddVehicleSound(root);
     BuildBody(root, m);
     return root;
 }

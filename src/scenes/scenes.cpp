@@ -10,6 +10,7 @@
 #include "game_flow/scene_helpers.h"
 #include "game_flow/scene_wiring.h"
 #include "game_flow/store_notice.h"
+#include "game_flow/vehicle_sound.h"
 #include "platform/ui.h"
 #include "services/ads_manager.h"
 #include "services/analytics_manager.h"
@@ -63,6 +64,7 @@ void RegisterComponentClasses() {
     ComponentRegistry::Register<lightchager>();
     ComponentRegistry::Register<HazardMover>();
     ComponentRegistry::Register<Pplayer>();
+    ComponentRegistry::Register<VehicleSound>();
 }
 
 }  // namespace stuntway
