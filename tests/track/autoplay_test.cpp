@@ -81,7 +81,7 @@ protected:
     fs::path dir;
 };
 
-TEST_F(AutoplayRun, ABrokenLevelIsNamedAndTheNextOneIsStillPlayed) {
+TEST_F(AutoplayRun, ABrokenLevelIsNamedAndTheNextOneIsStillPlayedToTheFinish) {
     RuntimeOptions options;
     options.memoryStore = true;
     options.boot = false;
@@ -98,10 +98,10 @@ TEST_F(AutoplayRun, ABrokenLevelIsNamedAndTheNextOneIsStillPlayed) {
 
     auto good = automation::AutoplayLevel(runtime, runtime.GetEngine(), 1, 0, quiet);
     EXPECT_TRUE(good.error.empty()) << good.error;
-    EXPECT_GT(good.checkpoints, 0) << automation::AutoplayReportLine(good);
-    EXPECT_GT(good.reached, 100);
+    EXPECT_TRUE(good.Clean()) << automation::AutoplayReportLine(good);
+    EXPECT_EQ(good.checkpoints, good.checkpointCount);
     EXPECT_GT(good.peakSpeed, 50);
-    EXPECT_EQ(automation::AutoplayReportLine(good).find("BROKEN"), std::string::npos);
+    EXPECT_NE(automation::AutoplayReportLine(good).find(" ok "), std::string::npos);
 }
 
 }  // namespace stuntway::testing
