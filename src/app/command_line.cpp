@@ -54,8 +54,6 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
                    "e.g. ServiceTest for the service test panel");
     app.add_flag("--autoplay-bare", out.autoplayBare,
                  "autoplay on the level alone with the kit's car instead of the gameplay scene");
-    app.add_option("--known-unfinished", out.knownUnfinished,
-                   "autoplay: levels (mode-level, comma separated) reported but not failed");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -80,6 +78,23 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
     // A windowed autoplay only makes sense for a screenshot of the drive.
     if (!out.script.empty() || (out.autoplay && out.screenshot.empty())) out.headless = true;
     return std::nullopt;
+}
+
+RuntimeOptions RuntimeOptionsFor(const CommandLine& cl) {
+    RuntimeOptions options;
+    options.headless = cl.headless;
+    options.sound = !cl.headless;
+    options.dataDir = cl.dataDir;
+    options.seed = cl.seed;
+    options.ads = cl.ads;
+    options.tapNotification = cl.tapNotification;
+    options.clockOffsetMinutes = cl.clockOffsetMinutes;
+    options.startScene = cl.scene;
+    // A headless autoplay starts each level itself, in a game of its own; in a window it drives
+    // the level started here. --mode alone (autoplay of a whole mode) starts nothing.
+    if (cl.mode && cl.level && !(cl.headless && cl.autoplay))
+        options.directStart = RuntimeOptions::DirectStart{*cl.mode, *cl.level, cl.model.value_or(0)};
+    return options;
 }
 
 }  // namespace stuntway

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "app/runtime.h"
+
 namespace stuntway {
 
 struct CommandLine {
@@ -26,10 +28,12 @@ struct CommandLine {
     std::string scene;                   // --scene NAME: go there once the services are up
     bool autoplay = false;               // --autoplay: the autopilot plays levels (headless)
     bool autoplayBare = false;           // --autoplay-bare: the level alone, not the gameplay scene
-    std::string knownUnfinished;         // --known-unfinished 1-04,1-11 (autoplay)
 };
 
 // Parses argv; returns the exit code to stop with (help, bad options) or nullopt to run.
 std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out);
+
+// The game's set-up for these options, headless or windowed as `cl.headless` says.
+RuntimeOptions RuntimeOptionsFor(const CommandLine& cl);
 
 }  // namespace stuntway

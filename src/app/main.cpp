@@ -18,15 +18,7 @@ using namespace stuntway;
 namespace {
 
 int RunHeadless(const CommandLine& cl) {
-    RuntimeOptions options;
-    options.headless = true;
-    options.dataDir = cl.dataDir;
-    options.seed = cl.seed;
-    options.ads = cl.ads;
-    options.tapNotification = cl.tapNotification;
-    options.clockOffsetMinutes = cl.clockOffsetMinutes;
-    if (cl.mode && cl.level && !cl.autoplay) options.directStart = RuntimeOptions::DirectStart{*cl.mode, *cl.level, *cl.model};
-    options.startScene = cl.scene;
+    RuntimeOptions options = RuntimeOptionsFor(cl);
     if (cl.autoplay) {
         // The report is the output; the game's own info lines would bury it.
         Log::SetSink([](LogLevel level, std::string_view text) {
@@ -36,13 +28,6 @@ int RunHeadless(const CommandLine& cl) {
         automation::AutoplayOptions autoplay;
         autoplay.model = cl.model.value_or(0);
         autoplay.realScene = !cl.autoplayBare;
-        std::string list = cl.knownUnfinished;
-        for (std::size_t at = 0; at < list.size();) {
-            std::size_t comma = list.find(',', at);
-            if (comma == std::string::npos) comma = list.size();
-            if (comma > at) autoplay.knownUnfinished.push_back(list.substr(at, comma - at));
-            at = comma + 1;
-        }
         // Every level in a game of its own, started as the player starts it.
         return automation::RunAutoplay(
             cl.mode.value_or(-1), cl.level.value_or(-1), autoplay, [&](int mode, int level) {

@@ -229,17 +229,7 @@ void PrintTimes(const FrameTimes& t, const std::string& where) {
 }  // namespace
 
 int RunWindowed(const CommandLine& cl) {
-    RuntimeOptions options;
-    options.headless = false;
-    options.sound = true;
-    options.dataDir = cl.dataDir;
-    options.seed = cl.seed;
-    options.ads = cl.ads;
-    options.tapNotification = cl.tapNotification;
-    options.clockOffsetMinutes = cl.clockOffsetMinutes;
-    options.startScene = cl.scene;
-    if (cl.mode) options.directStart = RuntimeOptions::DirectStart{*cl.mode, *cl.level, *cl.model};
-    Runtime runtime(options);
+    Runtime runtime(RuntimeOptionsFor(cl));
     if (cl.autoplay && cl.mode && cl.level) automation::DriveWhenReady(runtime.GetEngine(), *cl.mode, *cl.level);
     WindowLoopOptions wo;
     wo.width = cl.width;

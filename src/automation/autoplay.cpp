@@ -371,21 +371,15 @@ int RunAutoplay(int mode, int level, const AutoplayOptions& options,
         }
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    int clean = 0, excused = 0;
+    int clean = 0;
     Say(options, "\n%s\n", AutoplayReportHeading().c_str());
     for (const auto& r : results) {
-        char id[16];
-        std::snprintf(id, sizeof id, "%d-%02d", r.mode, r.level);
-        bool known = std::find(options.knownUnfinished.begin(), options.knownUnfinished.end(),
-                               id) != options.knownUnfinished.end();
         clean += r.Clean();
-        excused += !r.Clean() && known;
-        Say(options, "%s%s\n", AutoplayReportLine(r).c_str(), known ? "  (known unfinished)" : "");
+        Say(options, "%s\n", AutoplayReportLine(r).c_str());
     }
     Say(options, "%d of %zu levels finished within their time limits without a revive (%.1f s)\n",
         clean, results.size(), wall);
-    if (excused > 0) Say(options, "%d known unfinished levels not counted as failures\n", excused);
-    return clean + excused == static_cast<int>(results.size()) && !results.empty() ? 0 : 1;
+    return clean == static_cast<int>(results.size()) && !results.empty() ? 0 : 1;
 }
 
 namespace {

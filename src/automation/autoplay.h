@@ -29,9 +29,6 @@ struct AutoplayOptions {
     float frameSeconds = 0.02f;      ///< one physics step per frame
     std::FILE* out = stdout;         ///< the running commentary and the report; null: quiet
     bool verbose = true;             ///< checkpoint lines too
-    // Levels ("mode-level", e.g. "1-04") known not to be finishable yet: still played and
-    // reported, but they do not fail the run.
-    std::vector<std::string> knownUnfinished;
 };
 
 struct AutoplayResult {

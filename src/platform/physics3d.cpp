@@ -208,13 +208,16 @@ void RigidBody::OnDestroy() {
 
 // ---- colliders ------------------------------------------------------------------------------
 
-RigidBody* Collider::AttachedRigidBody() const {
-    if (!Attached()) return nullptr;
-    for (SceneObject* o = &Object(); o; o = o->Parent())
+RigidBody* RigidBodyAbove(SceneObject& object) {
+    for (SceneObject* o = &object; o; o = o->Parent())
         for (const auto& c : o->Components())
             if (auto* body = dynamic_cast<RigidBody*>(c.get()); body && body->IsActiveAndEnabled())
                 return body;
     return nullptr;
+}
+
+RigidBody* Collider::AttachedRigidBody() const {
+    return Attached() ? RigidBodyAbove(Object()) : nullptr;
 }
 
 void Collider::Refresh() {

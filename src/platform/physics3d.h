@@ -88,6 +88,9 @@ private:
     bool mInertiaSet = false;          // otherwise computed from the colliders
 };
 
+// The enabled rigid body on `object` or nearest above it, or nullptr.
+RigidBody* RigidBodyAbove(SceneObject& object);
+
 class Collider : public Component {
 public:
     bool isTrigger = false;

@@ -55,12 +55,7 @@ void WheelCollider::Describe(Describer<WheelCollider>& d) {
 }
 
 RigidBody* WheelCollider::AttachedRigidBody() const {
-    if (!Attached()) return nullptr;
-    for (SceneObject* o = &Object(); o; o = o->Parent())
-        for (const auto& c : o->Components())
-            if (auto* body = dynamic_cast<RigidBody*>(c.get()); body && body->IsActiveAndEnabled())
-                return body;
-    return nullptr;
+    return Attached() ? RigidBodyAbove(Object()) : nullptr;
 }
 
 void WheelCollider::Validate() {
