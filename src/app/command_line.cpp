@@ -93,7 +93,8 @@ RuntimeOptions RuntimeOptionsFor(const CommandLine& cl) {
     // A headless autoplay starts each level itself, in a game of its own; in a window it drives
     // the level started here. --mode alone (autoplay of a whole mode) starts nothing.
     if (cl.mode && cl.level && !(cl.headless && cl.autoplay))
-        options.directStart = RuntimeOptions::DirectStart{*cl.mode, *cl.level, cl.model.value_or(0)};
+        options.directStart =
+            RuntimeOptions::DirectStart{*cl.mode, *cl.level, cl.model.value_or(0)};
     return options;
 }
 

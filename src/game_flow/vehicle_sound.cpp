@@ -67,7 +67,7 @@ void VehicleSound::OnFrame() {
         WheelHit hit;
         if (wheel && wheel->GetGroundHit(hit) && std::fabs(hit.sidewaysSlip) > skidSlip) {
             high->PlayOneShot(clips::kSkid, 0.7f);
-            mSkidCooldown = 1.2f;   // about the clip's length: one squeal at a time
+            mSkidCooldown = 1.2f;  // about the clip's length: one squeal at a time
             return;
         }
     }
@@ -78,7 +78,7 @@ VehicleSound& AddVehicleSound(SceneObject& car) {
         auto& s = car.AddChild(name).AddComponent<AudioSource>();
         s.clip = clip;
         s.loop = true;
-        s.playOnAwake = false;   // the component starts both loops when the car wakes
+        s.playOnAwake = false;  // the component starts both loops when the car wakes
         s.volume = 0;
         return Handle<AudioSource>(&s);
     };

@@ -15,10 +15,10 @@ class VehicleSound : public Component {
 public:
     static void Describe(Describer<VehicleSound>& d);
 
-    Handle<AudioSource> idle;        ///< engine_idle loop
-    Handle<AudioSource> high;        ///< engine_high loop, also plays the one-shots
-    float gearStep = 45;             ///< km/h per gear
-    float skidSlip = 0.35f;          ///< sideways slip above which a tyre squeals
+    Handle<AudioSource> idle;  ///< engine_idle loop
+    Handle<AudioSource> high;  ///< engine_high loop, also plays the one-shots
+    float gearStep = 45;       ///< km/h per gear
+    float skidSlip = 0.35f;    ///< sideways slip above which a tyre squeals
 
     void OnStart() override;
     void OnEnable() override;

@@ -70,7 +70,7 @@ public:
     // The chase camera looks back while set.
     bool cameraReverse = false;
     // Drifting lowers the rear wheels' sideways grip to spec.driftRearSidewaysGrip once
-    // RecalculateDrift() applies it; clearing it and recalculating restores the spec grip.
+    // RecalculateDrift() applies it; clearing it and recalculating restores the model's own grip.
     bool drifting = false;
     void RecalculateDrift();
 

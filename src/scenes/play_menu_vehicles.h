@@ -41,7 +41,7 @@ std::vector<VehicleModel> LoadVehicleModels(std::string* errors);
 std::string VehicleFilePath(int model);
 
 // The model's root object: tagged "Player", with a rigid body and the kit's vehicle controller
-// set from the spec, a child "Body" (also tagged "Player") with the box collider, and its body
+// set from its specs, a child "Body" (also tagged "Player") with the box collider, and its body
 // drawn as coloured boxes in children.
 SceneObject& BuildVehicleModel(const VehicleModel& model, SceneObject* parent = nullptr);
 
