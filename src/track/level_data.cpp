@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -147,17 +148,32 @@ private:
     std::set<std::string, std::less<>> mSeen;
 };
 
-void ReadSegment(const Json& j, int index, TrackSegment& seg, std::string& problem) {
-    seg.index = index;
-    std::string entry = "track[" + std::to_string(index) + "]";
+// Reads an entry's "type" from `kinds` into `out`. Returns the entry's name with its type, which
+// every later message about the entry carries, or nothing when the type is missing or unknown.
+template <class Kind>
+std::optional<std::string> ReadKind(const Json& j, const std::string& entry,
+                                    const std::map<std::string, Kind, std::less<>>& kinds,
+                                    const char* what, Kind& out, std::string& problem) {
     Reader r(j, entry, problem);
     std::string type;
     r.String("type", type, true);
-    if (!r.Ok()) return;
-    auto t = kSegmentTypes.find(type);
-    if (t == kSegmentTypes.end()) return r.Fail("unknown segment type '" + Reader::Shorten(type) + "'");
-    seg.type = t->second;
-    Reader s(j, entry + " (" + type + ")", problem);
+    if (!r.Ok()) return std::nullopt;
+    auto t = kinds.find(type);
+    if (t == kinds.end()) {
+        r.Fail(std::string("unknown ") + what + " type '" + Reader::Shorten(type) + "'");
+        return std::nullopt;
+    }
+    out = t->second;
+    return entry + " (" + type + ")";
+}
+
+void ReadSegment(const Json& j, int index, TrackSegment& seg, std::string& problem) {
+    seg.index = index;
+    auto entry = ReadKind(j, "track[" + std::to_string(index) + "]", kSegmentTypes, "segment",
+                          seg.type, problem);
+    if (!entry) return;
+    Reader s(j, *entry, problem);
+    std::string type;
     s.String("type", type);
     s.Number("width", seg.width, 3, 40);
     switch (seg.type) {
@@ -203,16 +219,12 @@ void ReadMotion(const Json& j, const std::string& entry, HazardMotion& m, std::s
 
 void ReadObject(const Json& j, int index, PlacedObject& obj, std::string& problem) {
     obj.index = index;
-    std::string entry = "objects[" + std::to_string(index) + "]";
-    Reader r(j, entry, problem);
-    std::string type;
-    r.String("type", type, true);
-    if (!r.Ok()) return;
-    auto t = kPlacedTypes.find(type);
-    if (t == kPlacedTypes.end()) return r.Fail("unknown object type '" + Reader::Shorten(type) + "'");
-    obj.type = t->second;
-    entry += " (" + type + ")";
+    auto named = ReadKind(j, "objects[" + std::to_string(index) + "]", kPlacedTypes, "object",
+                          obj.type, problem);
+    if (!named) return;
+    const std::string& entry = *named;
     Reader s(j, entry, problem);
+    std::string type;
     s.String("type", type);
     s.Number("at", obj.at, 0, 100000, true);
     s.Number("offset", obj.offset, -30, 30);

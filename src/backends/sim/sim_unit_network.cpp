@@ -54,7 +54,9 @@ public:
     }
 };
 
-class SimInterstitial : public UnitInterstitialAd, public SimUnitNetwork::Ad {
+// What a full-screen ad of either kind does with its network: loads and shows go through it.
+template <class Kind>
+class SimFullScreenAd : public Kind, public SimUnitNetwork::Ad {
 public:
     void LoadAd(const AdRequest&) override {
         if (network) network->RequestLoad(*this);
@@ -63,26 +65,23 @@ public:
     void Show() override {
         if (network) network->RequestShow(*this);
     }
+    ~SimFullScreenAd() override {
+        if (network) network->Unregister(*this);
+    }
+};
+
+class SimInterstitial : public SimFullScreenAd<UnitInterstitialAd> {
+public:
     void Loaded() override { Notify(OnAdLoaded, "unit interstitial loaded"); }
     void FailedToLoad(const std::string& m) override {
         Notify(OnAdFailedToLoad, "unit interstitial failed to load", m);
     }
     void Opening() override { Notify(OnAdOpening, "unit interstitial opening"); }
     void Closed() override { Notify(OnAdClosed, "unit interstitial closed"); }
-    ~SimInterstitial() override {
-        if (network) network->Unregister(*this);
-    }
 };
 
-class SimRewarded : public UnitRewardedAd, public SimUnitNetwork::Ad {
+class SimRewarded : public SimFullScreenAd<UnitRewardedAd> {
 public:
-    void LoadAd(const AdRequest&) override {
-        if (network) network->RequestLoad(*this);
-    }
-    bool IsLoaded() const override { return loaded; }
-    void Show() override {
-        if (network) network->RequestShow(*this);
-    }
     void Loaded() override { Notify(OnAdLoaded, "unit rewarded loaded"); }
     void FailedToLoad(const std::string& m) override {
         Notify(OnAdFailedToLoad, "unit rewarded failed to load", m);
@@ -95,9 +94,6 @@ public:
         Notify(OnUserEarnedReward, "unit rewarded earned reward", AdReward{"coins", 10.0});
     }
     void Closed() override { Notify(OnAdClosed, "unit rewarded closed"); }
-    ~SimRewarded() override {
-        if (network) network->Unregister(*this);
-    }
 };
 
 }  // namespace
