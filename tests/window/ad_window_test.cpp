@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/window_loop.h"
+#include "window/window_fixture.h"
 #include "backends/sdl_gl/gl_renderer.h"
 #include "backends/sim/sim_services.h"
 #include "core/time.h"
@@ -37,26 +38,12 @@ struct Shot {
     }
 };
 
-class AdWindowTest : public ::testing::Test {
+class AdWindowTest : public testing::WindowTest {
 protected:
-    static void SetUpTestSuite() {
-        if (!std::getenv("STUNTWAY_TEST_X11")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    }
     void SetUp() override {
         RuntimeOptions o;
-        o.headless = false;
-        o.memoryStore = true;
         o.seed = 7;
-        runtime = std::make_unique<Runtime>(o);
-        WindowLoopOptions wo;
-        wo.vsync = false;
-        std::string error;
-        loop = WindowLoop::Open(*runtime, wo, &error);
-        ASSERT_TRUE(loop) << error;
-    }
-    void TearDown() override {
-        loop.reset();
-        runtime.reset();
+        OpenWindow(o);
     }
     sim::SimServices& Sim() { return runtime->Services(); }
     // Window frames until `done` holds, for at most `seconds` of wall time.
@@ -72,15 +59,7 @@ protected:
     void FramesFor(double seconds) {
         FramesUntil([] { return false; }, seconds);
     }
-    Shot Capture(const char* saveAs) {
-        loop->RequestCapture();
-        EXPECT_TRUE(loop->Frame());
-        Shot s;
-        EXPECT_TRUE(loop->TakeCapture(s.w, s.h, s.px));
-        if (const char* dir = std::getenv("STUNTWAY_SHOTS_DIR"))
-            sdl_gl::WritePng((std::filesystem::path(dir) / saveAs).string(), s.w, s.h, s.px);
-        return s;
-    }
+    Shot Capture(const char* saveAs) { return CaptureFrame<Shot>(saveAs); }
     std::optional<Rect> RectOf(const char* name) {
         for (const UiElement& e : ResolveUi(static_cast<float>(Screen::Width()),
                                             static_cast<float>(Screen::Height())))
@@ -123,8 +102,6 @@ protected:
         return n;
     }
 
-    std::unique_ptr<Runtime> runtime;
-    std::unique_ptr<WindowLoop> loop;
 };
 
 TEST_F(AdWindowTest, BannerStripAndFullScreenAdsPauseTheGameUntilClosed) {

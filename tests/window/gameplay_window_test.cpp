@@ -8,6 +8,7 @@
 #include <set>
 
 #include "app/window_loop.h"
+#include "window/window_fixture.h"
 #include "backends/sdl_gl/gl_renderer.h"
 #include "core/time.h"
 #include "game_flow/completion.h"
@@ -36,32 +37,22 @@ struct Shot {
     }
 };
 
-class GameplayWindowTest : public ::testing::Test {
+class GameplayWindowTest : public testing::WindowTest {
 protected:
-    static void SetUpTestSuite() {
-        if (!std::getenv("STUNTWAY_TEST_X11")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    }
     void SetUp() override {
         RuntimeOptions o;
-        o.headless = false;
-        o.memoryStore = true;
         o.seed = 11;
         o.directStart = RuntimeOptions::DirectStart{0, 0, 0};
         // No interstitial or review over the panels being pictured.
         o.ads = "interstitial=none,review_request=error";
-        runtime = std::make_unique<Runtime>(o);
         WindowLoopOptions wo;
         wo.width = 1280;
         wo.height = 720;
-        wo.vsync = false;
-        std::string error;
-        loop = WindowLoop::Open(*runtime, wo, &error);
-        ASSERT_TRUE(loop) << error;
+        OpenWindow(o, wo);
     }
     void TearDown() override {
         DrivingControls::scripted = {};
-        loop.reset();
-        runtime.reset();
+        WindowTest::TearDown();
     }
     Engine& GetEngine() { return runtime->GetEngine(); }
     // Frames until `seconds` of wall time have passed.
@@ -73,15 +64,7 @@ protected:
         SceneObject* o = GetEngine().FindByName(name, true);
         return o && o->ActiveInHierarchy();
     }
-    Shot Capture(const char* saveAs) {
-        loop->RequestCapture();
-        EXPECT_TRUE(loop->Frame());
-        Shot s;
-        EXPECT_TRUE(loop->TakeCapture(s.w, s.h, s.px));
-        if (const char* dir = std::getenv("STUNTWAY_SHOTS_DIR"))
-            sdl_gl::WritePng((std::filesystem::path(dir) / saveAs).string(), s.w, s.h, s.px);
-        return s;
-    }
+    Shot Capture(const char* saveAs) { return CaptureFrame<Shot>(saveAs); }
     void ExpectDrawn(const Shot& s) {
         std::size_t colours;
         double spread;
@@ -90,8 +73,6 @@ protected:
         EXPECT_GT(spread, 20);
     }
 
-    std::unique_ptr<Runtime> runtime;
-    std::unique_ptr<WindowLoop> loop;
 };
 
 TEST_F(GameplayWindowTest, ShowroomDrivingReviveAndCompletionAreDrawn) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "app/window_loop.h"
+#include "window/window_fixture.h"
 #include "backends/sdl_gl/gl_renderer.h"
 #include "platform/input.h"
 #include "platform/render.h"
@@ -36,40 +37,18 @@ struct Picture {
     double Brightness() const { return (Mean(0, 0, 0, w, h) + Mean(1, 0, 0, w, h) + Mean(2, 0, 0, w, h)) / 3; }
 };
 
-class WindowLoopTest : public ::testing::Test {
+class WindowLoopTest : public testing::WindowTest {
 protected:
-    static void SetUpTestSuite() {
-        if (!std::getenv("STUNTWAY_TEST_X11")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    }
     void Open(bool boot, int w = 1280, int h = 720) {
         RuntimeOptions o;
-        o.headless = false;
-        o.memoryStore = true;
         o.seed = 7;
         o.boot = boot;
-        runtime = std::make_unique<Runtime>(o);
         WindowLoopOptions wo;
         wo.width = w;
         wo.height = h;
-        wo.vsync = false;
-        std::string error;
-        loop = WindowLoop::Open(*runtime, wo, &error);
-        ASSERT_TRUE(loop) << error;
+        OpenWindow(o, wo);
     }
-    void TearDown() override {
-        loop.reset();
-        runtime.reset();
-    }
-    Picture Capture(const char* saveAs = nullptr) {
-        loop->RequestCapture();
-        EXPECT_TRUE(loop->Frame());
-        Picture p;
-        EXPECT_TRUE(loop->TakeCapture(p.w, p.h, p.px));
-        // STUNTWAY_SHOTS_DIR keeps the pictures for a person to look at.
-        if (const char* dir = std::getenv("STUNTWAY_SHOTS_DIR"); dir && saveAs)
-            sdl_gl::WritePng((std::filesystem::path(dir) / saveAs).string(), p.w, p.h, p.px);
-        return p;
-    }
+    Picture Capture(const char* saveAs = nullptr) { return CaptureFrame<Picture>(saveAs); }
     void RunUntilScene(const std::string& name, double seconds) {
         auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (runtime->GetEngine().ActiveSceneName() != name &&
@@ -110,8 +89,6 @@ protected:
         }
     }
 
-    std::unique_ptr<Runtime> runtime;
-    std::unique_ptr<WindowLoop> loop;
 };
 
 // Many colours and real contrast: a drawn menu, not a cleared or one-colour screen.
