@@ -49,9 +49,9 @@ void PushValue(lua_State* L, const Value& v) {
     } else if (v.IsList()) {
         const ValueList& list = v.List();
         lua_createtable(L, static_cast<int>(list.size()), 0);
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            PushValue(L, list[i]);
-            lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            PushValue(L, list[k]);
+            lua_rawseti(L, -2, static_cast<lua_Integer>(k + 1));
         }
     } else {
         lua_pushnil(L);

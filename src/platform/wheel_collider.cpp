@@ -163,10 +163,10 @@ void WheelCollider::OnPhysicsStep() {
         const float vForward = Dot(contactVelocity, forward);
         const float vSide = Dot(contactVelocity, side);
 
-        int grounded = 0;
+        int groundedWheels = 0;
         for (WheelCollider* w : siblings)
-            if (w == this || w->IsGrounded()) ++grounded;
-        const float shareMass = std::max(body->mass, 0.01f) / std::max(grounded, 1);
+            if (w == this || w->IsGrounded()) ++groundedWheels;
+        const float shareMass = std::max(body->mass, 0.01f) / std::max(groundedWheels, 1);
 
         // ---- sideways force: the curve, never more than what stops the sliding this step
         const float holdBlend = 1 - Clamp01(std::max(std::fabs(vForward), std::fabs(vSide)) /

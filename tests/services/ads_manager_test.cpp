@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   0, 0},
         GuardCase{"review", [](KarvoAdsManager& a) { a.CallForReview(); }, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(ServicesTest, DestroyedManagerLeavesThePlaceholderBehind) {
     Boot();

@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReviewCase{"request_first", "0", "0.2", 3}, ReviewCase{"same_time", "0", "0", 3},
         // The launch completes first: the fresh information survives for the next call.
         ReviewCase{"launch_first", "0.5", "0", 6}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(ServicesTest, FailedRequestAtActivationMeansNoFirstPrompt) {
     Knob("review_request", "error");

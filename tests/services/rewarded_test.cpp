@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PreferenceCase{"placement_failed", "none", "fail", 0, 1, 0, 0},
                       PreferenceCase{"unit_skipped", "skip", "complete", 1, 0, 0, 0},
                       PreferenceCase{"neither", "none", "none", 0, 0, 1, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(ServicesTest, UnitRewardedLogsItsNoticesAndPaysOnTheEarnedRewardNotClose) {
     Knob("rewarded_duration", "2");

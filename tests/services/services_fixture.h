@@ -60,14 +60,14 @@ protected:
         rt->GetEngine().RegisterScene("ServicesUnderTest", kServicesScene, [this](Engine&) {
             if (withAnalytics) CreateObject("Analytics").AddComponent<KarvoAnalyticsManager>();
             if (withAds) {
-                SceneObject& o = CreateObject("Ads");
-                auto& ads = o.AddComponent<KarvoAdsManager>();
+                SceneObject& adsObject = CreateObject("Ads");
+                auto& ads = adsObject.AddComponent<KarvoAdsManager>();
                 ads.AppIdAndroid = "sw-app-pub-1111222233334444~1234567890";
                 ads.BannerIDAndroid = "sw-app-pub-1111222233334444/1000000001";
                 ads.InterstitialIDAndroid = "sw-app-pub-1111222233334444/1000000002";
                 ads.RewardedIDAndroid = "sw-app-pub-1111222233334444/1000000003";
                 ads.REWARDED_ID_ANDROID = "1234567";
-                SceneObject& panel = o.AddChild("LoadingPanel");
+                SceneObject& panel = adsObject.AddChild("LoadingPanel");
                 panel.SetActive(false);
                 ads._loadingpanel = &panel;
                 if (configureAds) configureAds(ads);

@@ -194,9 +194,9 @@ TEST_P(MenuLayoutTest, MenuScreensFitAndStayClearOfBanners) {
 INSTANTIATE_TEST_SUITE_P(Sizes, MenuLayoutTest,
                          ::testing::Values(std::pair{1280, 720}, std::pair{1920, 1080},
                                            std::pair{720, 1280}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.first) + "x" +
-                                    std::to_string(info.param.second);
+                         [](const auto& c) {
+                             return std::to_string(c.param.first) + "x" +
+                                    std::to_string(c.param.second);
                          });
 
 // A small 3D scene, built by hand: ground, two boxes, a camera and the light.

@@ -237,43 +237,39 @@ SpritePicture ModeCard(int kind) {
     // The pictures are drawn in a 264 x 130 box and squeezed into the card's top 104 texels,
     // clear of the label across the middle.
     Painter art(w, h);
-    auto& p2 = art;
-    {
-    Painter& p = p2;
     if (kind == 0) {
         // Two ramps and a car in the air between them.
         std::vector<P2> left = {{20, 120}, {120, 120}, {120, 60}};
         std::vector<P2> right = {{150, 120}, {244, 120}, {150, 76}};
-        p.Shape([&](float x, float y) { return Polygon(x, y, left); }, [&](float, float) { return ink; });
-        p.Shape([&](float x, float y) { return Polygon(x, y, right); }, [&](float, float) { return ink; });
-        p.Shape([](float x, float y) { return RoundedBox(x, y, 136, 40, 22, 9, 5); },
+        art.Shape([&](float x, float y) { return Polygon(x, y, left); }, [&](float, float) { return ink; });
+        art.Shape([&](float x, float y) { return Polygon(x, y, right); }, [&](float, float) { return ink; });
+        art.Shape([](float x, float y) { return RoundedBox(x, y, 136, 40, 22, 9, 5); },
                 [&](float, float) { return ink; });
-        p.Shape([](float x, float y) { return std::min(Circle(x, y, 122, 52, 7), Circle(x, y, 150, 52, 7)); },
+        art.Shape([](float x, float y) { return std::min(Circle(x, y, 122, 52, 7), Circle(x, y, 150, 52, 7)); },
                 [&](float, float) { return ink; });
     } else if (kind == 1) {
         // A loop on a thin track.
-        p.Shape([](float x, float y) {
+        art.Shape([](float x, float y) {
                     float ring = std::fabs(Circle(x, y, 132, 72, 46)) - 7;
                     return std::min(ring, RoundedBox(x, y, 132, 124, 110, 5, 3));
                 },
                 [&](float, float) { return ink; });
-        p.Shape([](float x, float y) { return RoundedBox(x, y, 60, 110, 14, 7, 4); },
+        art.Shape([](float x, float y) { return RoundedBox(x, y, 60, 110, 14, 7, 4); },
                 [&](float, float) { return ink; });
     } else {
         // A row of spikes under a warning triangle.
         for (int i = 0; i < 7; ++i) {
             float x0 = 22 + i * 32.0f;
             std::vector<P2> spike = {{x0, 126}, {x0 + 28, 126}, {x0 + 14, 86}};
-            p.Shape([&](float x, float y) { return Polygon(x, y, spike); }, [&](float, float) { return ink; });
+            art.Shape([&](float x, float y) { return Polygon(x, y, spike); }, [&](float, float) { return ink; });
         }
         std::vector<P2> tri = {{132, 18}, {176, 76}, {88, 76}};
-        p.Shape([&](float x, float y) { return std::fabs(Polygon(x, y, tri)) - 4; },
+        art.Shape([&](float x, float y) { return std::fabs(Polygon(x, y, tri)) - 4; },
                 [&](float, float) { return ink; });
-        p.Shape([](float x, float y) {
+        art.Shape([](float x, float y) {
                     return std::min(RoundedBox(x, y, 132, 46, 3, 12, 2), Circle(x, y, 132, 66, 4));
                 },
                 [&](float, float) { return ink; });
-    }
     }
     SpritePicture artPic = art.Finish();
     p.Fill([&](float x, float y) {
