@@ -10,8 +10,8 @@
 #include "core/engine.h"
 #include "core/log.h"
 #include "core/time.h"
+#include "kits/vehicle/vehicle_controller.h"
 #include "platform/physics3d.h"
-#include "platform/vehicle_kit.h"
 
 namespace stuntway {
 namespace {

@@ -95,7 +95,6 @@ Runtime::Runtime(const RuntimeOptions& options) {
     mPhysics->Install(*mEngine);
     mPhysics2D = std::make_unique<box2d::Box2DWorld>();
     mPhysics2D->Install(*mEngine);
-    ComponentRegistry::Register<AudioSource>();
     RegisterComponentClasses();
     RegisterScenes(*mEngine);
     if (options.boot) mEngine->LoadScene(scene_index::kBootstrap);

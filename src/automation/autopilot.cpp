@@ -6,9 +6,9 @@
 
 #include "core/scene_object.h"
 #include "core/time.h"
-#include "game_flow/driving_controls.h"
+#include "kits/vehicle/vehicle_controller.h"
 #include "platform/physics3d.h"
-#include "platform/vehicle_kit.h"
+#include "vehicles/driving_controls.h"
 
 namespace stuntway {
 

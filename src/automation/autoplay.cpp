@@ -11,17 +11,17 @@
 #include "core/engine.h"
 #include "core/log.h"
 #include "core/time.h"
-#include "platform/physics3d.h"
-#include "platform/ui.h"
-#include "platform/vehicle_kit.h"
 #include "game_flow/completion.h"
-#include "game_flow/driving_controls.h"
 #include "game_flow/failure.h"
 #include "game_flow/saved_keys.h"
+#include "kits/vehicle/vehicle_controller.h"
+#include "platform/physics3d.h"
 #include "platform/settings_store.h"
+#include "platform/ui.h"
 #include "track/checkpoint.h"
 #include "track/track_builder.h"
-#include "track/tyre_grip.h"
+#include "vehicles/driving_controls.h"
+#include "vehicles/tyre_grip.h"
 
 namespace stuntway {
 

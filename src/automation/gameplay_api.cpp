@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "core/engine.h"
-#include "game_flow/driving_controls.h"
+#include "vehicles/driving_controls.h"
 
 namespace stuntway::automation {
 namespace {

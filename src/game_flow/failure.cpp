@@ -4,10 +4,10 @@
 #include "core/log.h"
 #include "core/time.h"
 #include "game_flow/gameplay_controller.h"
+#include "kits/cameras/chase_camera.h"
 #include "platform/audio.h"
-#include "platform/vehicle_kit.h"
 #include "services/ads_manager.h"
-#include "track/player_car.h"
+#include "vehicles/player_car.h"
 
 namespace stuntway {
 

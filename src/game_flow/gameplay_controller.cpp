@@ -7,10 +7,10 @@
 #include "core/time.h"
 #include "game_flow/completion.h"
 #include "game_flow/saved_keys.h"
+#include "kits/vehicle/vehicle_controller.h"
 #include "platform/audio.h"
 #include "platform/physics3d.h"
 #include "platform/settings_store.h"
-#include "platform/vehicle_kit.h"
 #include "services/ads_manager.h"
 
 namespace stuntway {

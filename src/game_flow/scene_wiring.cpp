@@ -2,7 +2,9 @@
 
 #include "core/engine.h"
 #include "game_flow/completion.h"
-#include "platform/vehicle_kit.h"
+#include "kits/cameras/chase_camera.h"
+#include "kits/cameras/smooth_follow_camera.h"
+#include "kits/vehicle/vehicle_controller.h"
 
 namespace stuntway {
 
@@ -11,7 +13,11 @@ void PlayerCameraTarget::Describe(Describer<PlayerCameraTarget>&) {}
 void PlayerCameraTarget::Aim() {
     Handle<SceneObject> player = FindWithTag("Player");
     if (!player) return;
-    if (auto* chase = Object().GetComponent<ChaseCamera>()) chase->target = player;
+    if (auto* chase = Object().GetComponent<ChaseCamera>()) {
+        chase->target = player;
+        auto* car = player->GetComponent<VehicleController>();
+        chase->lookBack = car && car->cameraReverse;
+    }
     if (auto* follow = Object().GetComponent<SmoothFollowCamera>()) follow->target = player;
 }
 

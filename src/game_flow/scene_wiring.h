@@ -7,7 +7,8 @@
 
 namespace stuntway {
 
-// On the driving camera: points its chase and smooth-follow cameras at the active "Player".
+// On the driving camera: points its chase and smooth-follow cameras at the active "Player", and
+// turns the chase camera round while that car's controller asks for the reverse view.
 class PlayerCameraTarget : public Component {
     SW_COMPONENT(PlayerCameraTarget)
 public:

@@ -4,9 +4,9 @@
 
 #include "core/engine.h"
 #include "game_flow/completion.h"
-#include "game_flow/driving_controls.h"
 #include "game_flow/failure.h"
 #include "game_flow/gameplay_controller.h"
+#include "vehicles/driving_controls.h"
 
 namespace stuntway {
 

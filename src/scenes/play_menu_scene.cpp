@@ -9,16 +9,17 @@
 #include "game_flow/saved_keys.h"
 #include "game_flow/scene_helpers.h"
 #include "game_flow/scene_wiring.h"
+#include "kits/cameras/chase_camera.h"
+#include "kits/cameras/smooth_follow_camera.h"
 #include "platform/audio.h"
 #include "platform/audio_clips.h"
 #include "platform/physics3d.h"
 #include "platform/render.h"
 #include "platform/settings_store.h"
-#include "platform/vehicle_kit.h"
 #include "scenes/play_menu_parts.h"
 #include "scenes/play_menu_tracks.h"
-#include "scenes/play_menu_vehicles.h"
 #include "scenes/scenes.h"
+#include "vehicles/vehicle_look.h"
 
 namespace stuntway {
 namespace {

@@ -4,10 +4,10 @@
 #include "platform/audio.h"
 #include "platform/audio_clips.h"
 #include "platform/render.h"
-#include "track/player_car.h"
-#include "track/spike_hazard.h"
 #include "track/track_builder.h"
-#include "track/tyre_grip.h"
+#include "vehicles/player_car.h"
+#include "vehicles/spike_reaction.h"
+#include "vehicles/tyre_grip.h"
 
 namespace stuntway {
 

@@ -1,10 +1,10 @@
 // The driving-controls panel (scheme and camera buttons, what reaches the car) and the two scene
 // helpers, Handling and GCnewone.
-#include "game_flow/driving_controls.h"
 #include "game_flow/saved_keys.h"
 #include "game_flow/scene_helpers.h"
 #include "gameplay_fixture.h"
 #include "platform/input.h"
+#include "vehicles/driving_controls.h"
 
 namespace stuntway::testing {
 namespace {

@@ -14,11 +14,12 @@
 #include "game_flow/completion.h"
 #include "game_flow/failure.h"
 #include "game_flow/gameplay_controller.h"
+#include "kits/cameras/chase_camera.h"
+#include "kits/vehicle/vehicle_controller.h"
 #include "platform/audio.h"
 #include "platform/physics3d.h"
 #include "platform/settings_store.h"
 #include "platform/ui.h"
-#include "platform/vehicle_kit.h"
 
 namespace stuntway::testing {
 

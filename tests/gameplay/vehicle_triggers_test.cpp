@@ -3,9 +3,11 @@
 // revive after two checkpoints.
 #include "core/time.h"
 #include "gameplay_fixture.h"
+#include "kits/cameras/chase_camera.h"
+#include "kits/cameras/smooth_follow_camera.h"
 #include "track/checkpoint.h"
-#include "track/player_car.h"
-#include "track/tyre_grip.h"
+#include "vehicles/player_car.h"
+#include "vehicles/tyre_grip.h"
 
 namespace stuntway::testing {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "backends/box2d/box2d_world.h"
-#include "physics_fixture.h"
+#include "physics/physics_fixture.h"
 #include "platform/physics2d.h"
 #include "platform/ui.h"
 

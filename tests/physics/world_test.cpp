@@ -2,7 +2,7 @@
 #include <cmath>
 #include <memory>
 
-#include "physics_fixture.h"
+#include "physics/physics_fixture.h"
 
 namespace stuntway::testing {
 namespace {

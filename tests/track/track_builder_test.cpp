@@ -11,7 +11,7 @@
 #include "track/lights.h"
 #include "track/nitro.h"
 #include "track/track_builder.h"
-#include "track_fixture.h"
+#include "track/track_fixture.h"
 
 namespace stuntway::testing {
 namespace {

@@ -8,13 +8,13 @@
 #include <set>
 
 #include "app/window_loop.h"
-#include "window/window_fixture.h"
 #include "backends/sdl_gl/gl_renderer.h"
 #include "core/time.h"
 #include "game_flow/completion.h"
-#include "game_flow/driving_controls.h"
 #include "game_flow/failure.h"
 #include "game_flow/gameplay_controller.h"
+#include "vehicles/driving_controls.h"
+#include "window/window_fixture.h"
 
 namespace stuntway {
 namespace {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "physics_fixture.h"
-#include "platform/vehicle_kit.h"
-#include "platform/wheel_collider.h"
+#include "kits/vehicle/vehicle_controller.h"
+#include "kits/vehicle/wheel_collider.h"
+#include "physics/physics_fixture.h"
 
 namespace stuntway::testing {
 

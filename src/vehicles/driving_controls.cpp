@@ -1,4 +1,4 @@
-#include "game_flow/driving_controls.h"
+#include "vehicles/driving_controls.h"
 
 #include <algorithm>
 #include <vector>
@@ -7,11 +7,12 @@
 #include "core/time.h"
 #include "game_flow/gameplay_controller.h"
 #include "game_flow/saved_keys.h"
+#include "kits/cameras/chase_camera.h"
+#include "kits/vehicle/vehicle_controller.h"
 #include "platform/input.h"
 #include "platform/physics3d.h"
-#include "platform/ui_layout.h"
 #include "platform/settings_store.h"
-#include "platform/vehicle_kit.h"
+#include "platform/ui_layout.h"
 
 namespace stuntway {
 namespace {

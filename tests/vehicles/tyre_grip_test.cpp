@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "platform/vehicle_kit.h"
-#include "track/tyre_grip.h"
-#include "track_fixture.h"
+#include "kits/vehicle/vehicle_controller.h"
+#include "track/track_fixture.h"
+#include "vehicles/tyre_grip.h"
 
 namespace stuntway::testing {
 namespace {

@@ -1,10 +1,10 @@
-#include "track/tyre_grip.h"
+#include "vehicles/tyre_grip.h"
 
 #include <cmath>
 
 #include "core/time.h"
+#include "kits/vehicle/vehicle_controller.h"
 #include "platform/physics3d.h"
-#include "platform/vehicle_kit.h"
 
 namespace stuntway {
 

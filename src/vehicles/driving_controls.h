@@ -12,18 +12,10 @@
 #include <array>
 
 #include "core/describe.h"
+#include "kits/vehicle/drive_input.h"
 #include "platform/ui.h"
 
 namespace stuntway {
-
-// One frame's driving input.
-struct DrivingInput {
-    float throttle = 0;    ///< 0..1
-    float brake = 0;       ///< 0..1
-    float steer = 0;       ///< -1 left .. 1 right
-    bool handbrake = false;
-    bool nitro = false;
-};
 
 class DrivingControls : public Component {
     SW_COMPONENT(DrivingControls)

@@ -1,11 +1,11 @@
-#include "game_flow/vehicle_sound.h"
+#include "vehicles/vehicle_sound.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/time.h"
-#include "platform/vehicle_kit.h"
-#include "platform/wheel_collider.h"
+#include "kits/vehicle/vehicle_controller.h"
+#include "kits/vehicle/wheel_collider.h"
 
 namespace stuntway {
 

@@ -2,7 +2,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "vehicle_fixture.h"
+#include "kits/cameras/chase_camera.h"
+#include "kits/cameras/smooth_follow_camera.h"
+#include "kits/vehicle_fixture.h"
 
 namespace stuntway::testing {
 namespace {
@@ -350,7 +352,7 @@ TEST_F(VehicleTest, CamerasFollowAndLookBackOnReverse) {
     Vec3 carPos = car.Object().Pose().Position();
     EXPECT_LT(cam.Pose().Position().z, carPos.z - chase.distance * 0.9f);
     EXPECT_GT(Dot(cam.Pose().Forward(), Vec3::Forward()), 0.9f);
-    car.cameraReverse = true;
+    chase.lookBack = true;
     Step(150);
     EXPECT_GT(cam.Pose().Position().z, carPos.z + chase.distance * 0.9f);
     EXPECT_LT(Dot(cam.Pose().Forward(), Vec3::Forward()), -0.9f);

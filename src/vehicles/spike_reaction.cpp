@@ -1,4 +1,4 @@
-#include "track/spike_hazard.h"
+#include "vehicles/spike_reaction.h"
 
 #include "core/engine.h"
 #include "core/log.h"

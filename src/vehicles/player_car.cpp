@@ -1,4 +1,4 @@
-#include "track/player_car.h"
+#include "vehicles/player_car.h"
 
 #include <string>
 
@@ -7,8 +7,9 @@
 #include "core/time.h"
 #include "game_flow/completion.h"
 #include "game_flow/failure.h"
-#include "platform/vehicle_kit.h"
-#include "track/tyre_grip.h"
+#include "kits/cameras/chase_camera.h"
+#include "kits/cameras/smooth_follow_camera.h"
+#include "vehicles/tyre_grip.h"
 
 namespace stuntway {
 

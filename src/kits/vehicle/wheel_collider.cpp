@@ -1,4 +1,4 @@
-#include "platform/wheel_collider.h"
+#include "kits/vehicle/wheel_collider.h"
 
 #include <algorithm>
 #include <cmath>

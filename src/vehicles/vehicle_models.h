@@ -1,6 +1,6 @@
 // The showroom's 27 vehicle models as data: content/vehicles/<nn>.json gives each its name, its
-// look (a body style and colours, drawn as boxes) and its handling (a VehicleSpec). The gameplay
-// scene builds one model root per entry.
+// look (a body style and colours, drawn as boxes by vehicle_look.h) and its handling (a
+// VehicleSpec). The gameplay scene builds one model root per entry.
 //
 //   {"model": 3, "name": "Desert Pickup",
 //    "look": {"style": "pickup", "body": [r, g, b], "accent": [r, g, b], "glass": [r, g, b]},
@@ -14,11 +14,9 @@
 #include <vector>
 
 #include "core/math.h"
-#include "platform/vehicle_kit.h"
+#include "kits/vehicle/vehicle_spec.h"
 
 namespace stuntway {
-
-class SceneObject;
 
 enum class BodyStyle { Sedan, Hatch, Sport, Muscle, Pickup, Buggy, Truck, Van, Rally, Police, Taxi };
 
@@ -39,10 +37,5 @@ bool ParseVehicleModel(const std::string& text, const std::string& label, Vehicl
 // `errors` and leave a default model in their slot.
 std::vector<VehicleModel> LoadVehicleModels(std::string* errors);
 std::string VehicleFilePath(int model);
-
-// The model's root object: tagged "Player", with a rigid body and the kit's vehicle controller
-// set from its specs, a child "Body" (also tagged "Player") with the box collider, and its body
-// drawn as coloured boxes in children.
-SceneObject& BuildVehicleModel(const VehicleModel& model, SceneObject* parent = nullptr);
 
 }  // namespace stuntway

@@ -1,4 +1,4 @@
-#include "platform/vehicle_kit.h"
+#include "kits/vehicle/vehicle_controller.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,43 +27,6 @@ float TorqueFactor(float speedKmh, float topSpeed) {
     return Clamp01((topSpeed - speedKmh) / (topSpeed - knee));
 }
 }  // namespace
-
-// ---- VehicleSpec ------------------------------------------------------------------------------
-
-void VehicleSpec::Check(const std::string& owner) {
-    auto atLeast = [&](float& v, float lo, const char* name) {
-        if (!(v >= lo)) {
-            Log::Error("VehicleSpec of " + owner + ": " + name + " " + std::to_string(v) +
-                       " is out of range, using " + std::to_string(lo));
-            v = lo;
-        }
-    };
-    atLeast(mass, 50, "mass");
-    atLeast(engineTorque, 0, "engineTorque");
-    atLeast(brakeTorque, 0, "brakeTorque");
-    atLeast(topSpeed, 10, "topSpeed");
-    atLeast(maxSteerAngle, 0, "maxSteerAngle");
-    atLeast(highSpeedSteerAngle, 0, "highSpeedSteerAngle");
-    atLeast(wheelRadius, 0.1f, "wheelRadius");
-    atLeast(suspensionDistance, 0.02f, "suspensionDistance");
-    atLeast(suspensionSpring, 0, "suspensionSpring");
-    atLeast(suspensionDamper, 0, "suspensionDamper");
-    atLeast(forwardGrip, 0, "forwardGrip");
-    atLeast(sidewaysGrip, 0, "sidewaysGrip");
-    atLeast(driftRearSidewaysGrip, 0, "driftRearSidewaysGrip");
-    atLeast(bodySize.x, 0.2f, "bodySize.x");
-    atLeast(bodySize.y, 0.2f, "bodySize.y");
-    atLeast(bodySize.z, 0.2f, "bodySize.z");
-    atLeast(wheelBase, 0.5f, "wheelBase");
-    atLeast(trackWidth, 0.5f, "trackWidth");
-    atLeast(reverseTopSpeed, 1, "reverseTopSpeed");
-    atLeast(wheelMass, 1, "wheelMass");
-    atLeast(antiRoll, 0, "antiRoll");
-    atLeast(groundClearance, 0, "groundClearance");
-    if (maxSteerAngle > 60) maxSteerAngle = 60;
-}
-
-// ---- VehicleController ------------------------------------------------------------------------
 
 void VehicleController::Describe(Describer<VehicleController>& d) {
     d.Field("throttleInput", &VehicleController::throttleInput)
@@ -290,75 +253,6 @@ void VehicleController::OnLateFrame() {
         w->GetWorldPose(p, q);
         w->Object().Child(0).Pose().SetPositionAndRotation(p, q);
     }
-}
-
-// ---- cameras ----------------------------------------------------------------------------------
-
-void ChaseCamera::Describe(Describer<ChaseCamera>& d) {
-    d.Field("target", &ChaseCamera::target)
-        .Field("distance", &ChaseCamera::distance)
-        .Field("height", &ChaseCamera::height)
-        .Field("stiffness", &ChaseCamera::stiffness)
-        .Field("lookHeight", &ChaseCamera::lookHeight);
-}
-
-void ChaseCamera::OnEnable() { mPlaced = false; }
-
-void ChaseCamera::OnLateFrame() {
-    if (!target) return;
-    const Transform& t = target->Pose();
-    Vec3 forward = t.Forward();
-    forward.y = 0;
-    if (forward.LengthSquared() < 1e-4f) forward = mLastForward;
-    forward = forward.Normalized();
-    mLastForward = forward;
-    auto* car = target->GetComponent<VehicleController>();
-    if (car && car->cameraReverse) forward = forward * -1.0f;
-    Vec3 focus = t.Position() + Vec3::Up() * lookHeight;
-    Vec3 desired = t.Position() - forward * distance + Vec3::Up() * height;
-    Transform& self = Pose();
-    if (!mPlaced) {
-        self.SetPosition(desired);
-        mPlaced = true;
-    } else {
-        float follow = 1 - std::exp(-stiffness * Time::DeltaTime());
-        self.SetPosition(Lerp(self.Position(), desired, follow));
-    }
-    self.LookAt(focus);
-}
-
-void SmoothFollowCamera::Describe(Describer<SmoothFollowCamera>& d) {
-    d.Field("target", &SmoothFollowCamera::target)
-        .Field("distance", &SmoothFollowCamera::distance)
-        .Field("height", &SmoothFollowCamera::height)
-        .Field("damping", &SmoothFollowCamera::damping)
-        .Field("heightDamping", &SmoothFollowCamera::heightDamping);
-}
-
-void SmoothFollowCamera::OnEnable() { mPlaced = false; }
-
-void SmoothFollowCamera::OnLateFrame() {
-    if (!target) return;
-    const Transform& t = target->Pose();
-    Vec3 forward = t.Forward();
-    float wantedYaw = std::atan2(forward.x, forward.z) * kRad2Deg;
-    float wantedHeight = t.Position().y + height;
-    if (!mPlaced) {
-        mYaw = wantedYaw;
-        mHeight = wantedHeight;
-        mPlaced = true;
-    } else {
-        float dt = Time::DeltaTime();
-        float delta = std::remainder(wantedYaw - mYaw, 360.0f);
-        mYaw += delta * Clamp01(damping * dt);
-        mHeight = Lerp(mHeight, wantedHeight, Clamp01(heightDamping * dt));
-    }
-    Vec3 behind = Quat::AngleAxis(mYaw, Vec3::Up()) * Vec3::Forward();
-    Vec3 p = t.Position() - behind * distance;
-    p.y = mHeight;
-    Transform& self = Pose();
-    self.SetPosition(p);
-    self.LookAt(t.Position());
 }
 
 }  // namespace stuntway

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "scenes/play_menu_vehicles.h"
-#include "vehicle_fixture.h"
+#include "kits/vehicle_fixture.h"
+#include "vehicles/vehicle_look.h"
 
 namespace stuntway::testing {
 namespace {

@@ -1,0 +1,16 @@
+#include "vehicles/registration.h"
+
+#include "core/describe.h"
+#include "vehicles/driving_controls.h"
+#include "vehicles/spike_reaction.h"
+#include "vehicles/vehicle_sound.h"
+
+namespace stuntway {
+
+void RegisterVehicleClasses() {
+    ComponentRegistry::Register<DrivingControls>();
+    ComponentRegistry::Register<Pplayer>();
+    ComponentRegistry::Register<VehicleSound>();
+}
+
+}  // namespace stuntway

@@ -1,0 +1,9 @@
+// Registers the player vehicle's components by class name, so that automation reaches their class-wide fields
+// before any instance exists.
+#pragma once
+
+namespace stuntway {
+
+void RegisterVehicleClasses();
+
+}  // namespace stuntway
