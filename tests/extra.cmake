@@ -65,22 +65,20 @@ foreach(mode 0 1 2)
     ENVIRONMENT "STUNTWAY_CONTENT_DIR=${STUNTWAY_CONTENT_DIR}")
 endforeach()
 
-# Fuzzing the level parser with libFuzzer, built with clang beside the main build, for a short
-# run on the shipped levels as seeds. Skipped, with the reason, where clang is missing.
+# Fuzzing the level parser with libFuzzer: a clang build of the track library and the fuzz
+# target beside the main build, for a short run on the shipped levels as seeds. Skipped, with the
+# reason, where clang is missing.
 find_program(FUZZ_CLANG NAMES clang++-14 clang++)
-set(fuzz_sources
-  "${CMAKE_SOURCE_DIR}/fuzz/level_parser_fuzz.cpp" "${CMAKE_SOURCE_DIR}/src/track/level_data.cpp"
-  "${CMAKE_SOURCE_DIR}/src/track/track_path.cpp" "${CMAKE_SOURCE_DIR}/src/core/math.cpp")
-if(FUZZ_CLANG)
-  set(fuzz_bin "${CMAKE_BINARY_DIR}/fuzz_level_parser")
-  add_custom_command(OUTPUT "${fuzz_bin}"
-    COMMAND ${FUZZ_CLANG} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
-            -fno-sanitize-recover=undefined -I "${CMAKE_SOURCE_DIR}/src"
-            "-DSTUNTWAY_CONTENT_DIR=\"${STUNTWAY_CONTENT_DIR}\"" ${fuzz_sources} -o "${fuzz_bin}"
-    DEPENDS ${fuzz_sources} "${CMAKE_SOURCE_DIR}/src/track/level_data.h"
-            "${CMAKE_SOURCE_DIR}/src/track/track_path.h"
+find_program(FUZZ_CLANG_C NAMES clang-14 clang)
+if(FUZZ_CLANG AND FUZZ_CLANG_C)
+  set(fuzz_build "${CMAKE_BINARY_DIR}/fuzz-clang")
+  set(fuzz_bin "${fuzz_build}/fuzz_level_parser")
+  add_custom_target(fuzz_level_parser ALL
+    COMMAND ${CMAKE_COMMAND} "-DSOURCE=${CMAKE_SOURCE_DIR}" "-DFUZZ_BUILD=${fuzz_build}"
+            "-DFUZZ_CC=${FUZZ_CLANG_C}" "-DFUZZ_CXX=${FUZZ_CLANG}"
+            -P "${CMAKE_SOURCE_DIR}/fuzz/build_fuzzer.cmake"
+    BYPRODUCTS "${fuzz_bin}"
     COMMENT "Building the level parser fuzz target with clang" VERBATIM)
-  add_custom_target(fuzz_level_parser ALL DEPENDS "${fuzz_bin}")
   set(fuzz_corpus "${CMAKE_BINARY_DIR}/fuzz-corpus")
   add_test(NAME fuzz.level_parser
     COMMAND ${CMAKE_COMMAND} "-DFUZZER=${fuzz_bin}" "-DCORPUS=${fuzz_corpus}"

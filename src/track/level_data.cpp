@@ -262,7 +262,7 @@ LevelData ParseLevel(const std::string& text, const std::string& label, std::str
     Json root;
     try {
         root = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {   // syntax errors, and numbers out of range too
         return fail(std::string("not valid JSON (") + e.what() + ")");
     }
 

@@ -111,6 +111,7 @@ TEST(LevelFiles, MalformedFilesAreRejectedWithEntryAndProblem) {
     const std::string road = R"({"type": "straight", "length": 100})";
     const BadCase cases[] = {
         {"not JSON", "{\"mode\": 1,", "bad.json: not valid JSON"},
+        {"number past a double", R"({"mode": 52E857})", "bad.json: not valid JSON"},
         {"not an object", "[1, 2]", "bad.json: level: must be an object"},
         {"no start", R"({"mode": 0, "level": 0, "track": []})", "'start' is missing"},
         {"mode out of range", R"({"mode": 7, "level": 0})", "level: 'mode' is 7, outside 0 to 2"},
