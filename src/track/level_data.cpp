@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/content_dir.h"
 #include "track/track_path.h"
 
 namespace stuntway {
@@ -339,8 +340,7 @@ LevelData LoadLevelFile(const std::string& path, std::string* error) {
 }
 
 std::string LevelFilePath(int mode, int level) {
-    std::string dir = STUNTWAY_CONTENT_DIR;
-    if (const char* env = std::getenv("STUNTWAY_CONTENT_DIR"); env && *env) dir = env;
+    const std::string dir = ContentDir();
     char name[32];
     std::snprintf(name, sizeof name, "/levels/%d/%02d.json", mode, level);
     return dir + name;

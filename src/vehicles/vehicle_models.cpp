@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/content_dir.h"
+
 
 namespace stuntway {
 namespace {
@@ -75,11 +77,6 @@ private:
     std::string mLabel;
     std::string mError;
 };
-
-std::string ContentDir() {
-    if (const char* env = std::getenv("STUNTWAY_CONTENT_DIR"); env && *env) return env;
-    return STUNTWAY_CONTENT_DIR;
-}
 
 }  // namespace
 
