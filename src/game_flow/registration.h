@@ -1,5 +1,5 @@
-// Registers the menus', gameplay's and scene helpers' components by class name, so that automation reaches their class-wide fields
-// before any instance exists.
+// Registers the menus', gameplay's and scene helpers' components by class name, so that automation
+// reaches their class-wide fields before any instance exists.
 #pragma once
 
 namespace stuntway {

@@ -1,5 +1,5 @@
-// Registers the UI widgets and audio sources by class name, so that automation reaches their class-wide fields
-// before any instance exists.
+// Registers the UI widgets and audio sources by class name, so that automation reaches their
+// class-wide fields before any instance exists.
 #pragma once
 
 namespace stuntway {

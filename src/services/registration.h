@@ -1,5 +1,5 @@
-// Registers the services' components by class name, so that automation reaches their class-wide fields
-// before any instance exists.
+// Registers the services' components by class name, so that automation reaches their class-wide
+// fields before any instance exists.
 #pragma once
 
 namespace stuntway {

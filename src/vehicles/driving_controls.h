@@ -1,4 +1,4 @@
-// DrivingControls: the driving-controls panel of the car kit. Each frame it turns what the player
+// DrivingControls: the player's driving-controls panel. Each frame it turns what the player
 // holds (on-screen buttons, keyboard and gamepad, or scripted input) into the inputs of the active
 // vehicle tagged "Player"; while the panel is hidden (showroom, finish, failure) the car gets no
 // input at all. An on-screen button drives while a finger or the mouse holds it down, and a tap

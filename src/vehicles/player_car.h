@@ -1,8 +1,9 @@
-// player_Car: the player vehicle's trigger and contact handling. It reads the tags of what the vehicle drives through: "start_stunt" and "End_stunt"
-// switch the slow-motion stunt camera on and off, "lose" and "grip" switch the vehicle's
-// HandleTyreGrip off and on, "finish2" hands the finish to GCParkingbarScrip::inst. Contacts with
-// "hurderl" obstacles cost 10 health; at 1 or less the revive offer of GCFailScript::inst starts,
-// once per arming of `OTP` (a successful revive sets `OTP` and the health again).
+// player_Car: the player vehicle's trigger and contact handling. It reads the tags of what the
+// vehicle drives through: "start_stunt" and "End_stunt" switch the slow-motion stunt camera on
+// and off, "lose" and "grip" switch the vehicle's HandleTyreGrip off and on, "finish2" hands the
+// finish to GCParkingbarScrip::inst. Contacts with "hurderl" obstacles cost 10 health; at 1 or
+// less the revive offer of GCFailScript::inst starts, once per arming of `OTP` (a successful
+// revive sets `OTP` and the health again).
 #pragma once
 
 #include "core/describe.h"
