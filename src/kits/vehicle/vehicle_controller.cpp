@@ -74,6 +74,7 @@ void VehicleController::ApplySpec() {
         auto* wheel = w.GetComponent<WheelCollider>();
         if (!wheel) wheel = &w.AddComponent<WheelCollider>();
         mWheels[i] = Handle<WheelCollider>(wheel);
+        wheel->mStepper = Handle<Component>(this);
         wheel->radius = spec.wheelRadius;
         wheel->suspensionDistance = spec.suspensionDistance;
         wheel->suspensionSpring = {spec.suspensionSpring, spec.suspensionDamper, 0.5f};
@@ -96,6 +97,7 @@ void VehicleController::ApplySpec() {
     }
     mRearGrip = drifting ? spec.driftRearSidewaysGrip : spec.sidewaysGrip;
     mHandbrakeApplied = false;
+    mSprungMass = spec.mass / 4;
     mApplied = spec;
 }
 
@@ -133,9 +135,27 @@ WheelCollider* VehicleController::Wheel(int index) const {
     return mWheels[index].TryGet();
 }
 
+void VehicleController::StepWheels() {
+    std::array<WheelCollider*, 4> stepped{};   // this step only
+    int grounded = 0;
+    for (int i = 0; i < 4; ++i) {
+        WheelCollider* w = mWheels[i].TryGet();
+        if (!w || !w->mStarted || !w->IsActiveAndEnabled()) continue;
+        stepped[i] = w;
+        w->ProbeGround();
+        grounded += w->IsGrounded();
+    }
+    const float shareMass = mApplied.mass / std::max(grounded, 1);
+    for (WheelCollider* w : stepped)
+        if (w) w->ApplyForces(mSprungMass, shareMass);
+}
+
 void VehicleController::OnPhysicsStep() {
     RigidBody* body = mBody.TryGet();
-    if (!body || !body->InWorld()) return;
+    if (!body || !body->InWorld()) {
+        StepWheels();   // off the ground: they only spin, on the inputs they have
+        return;
+    }
     const float dt = Time::FixedDeltaTime();
     const Quat rotation = body->Rotation();
     const Vec3 forward = rotation * Vec3::Forward();
@@ -222,6 +242,7 @@ void VehicleController::OnPhysicsStep() {
         w->brakeTorque = torque;
     }
 
+    // The aids above and the anti-roll bars read the wheels as the last step left them.
     // Anti-roll bars: the more compressed side of an axle is pushed up, the other pulled down.
     for (auto [left, right] : {std::pair{kFrontLeft, kFrontRight}, std::pair{kRearLeft, kRearRight}}) {
         WheelCollider* l = mWheels[left].TryGet();
@@ -241,6 +262,8 @@ void VehicleController::OnPhysicsStep() {
     // Air drag, so that the top speed is reached softly.
     const float airSpeed = velocity.Length();
     if (airSpeed > 0.1f) body->AddForce(velocity * (-kAirDrag * airSpeed));
+
+    StepWheels();
 }
 
 void VehicleController::OnLateFrame() {

@@ -5,6 +5,10 @@
 // the tyres at the peak of their curves, full lock at speed asks no more than the tyres can
 // hold, and a car left without input at a standstill is held on its brakes (on slopes too).
 //
+// The controller steps its wheels itself, after setting their inputs: every wheel probes the
+// ground first, then each applies its forces in wheel order with the grounded count of this
+// step, so that the car drives the same whatever order its components were made in.
+//
 // Wheel order everywhere: 0 rear left, 1 front left, 2 rear right, 3 front right.
 #pragma once
 
@@ -60,10 +64,12 @@ public:
 
 private:
     void ApplySpec();
+    void StepWheels();
     VehicleSpec mApplied;            // what the wheels and body were last set from
     std::array<Handle<WheelCollider>, 4> mWheels;
     Handle<RigidBody> mBody;
     Handle<SceneObject> mBodyShape;
+    float mSprungMass = 0;           // kg each wheel's spring carries at rest
     float mRearGrip = 1;             // rear sideways stiffness from the drift setting
     bool mHandbrakeApplied = false;
     bool mReversing = false;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "core/log.h"
 #include "core/scene_object.h"
@@ -21,6 +20,8 @@ constexpr int kSubsteps = 5;
 constexpr float kBumpStop = 150;
 
 float Smooth(float t) { return t * t * (3 - 2 * t); }
+// The curve's peak coefficient, stiffness included.
+float Peak(const FrictionCurve& c) { return c.extremumValue * std::max(c.stiffness, 0.0f); }
 }  // namespace
 
 float FrictionCurve::Evaluate(float slip) const {
@@ -75,7 +76,10 @@ void WheelCollider::Validate() {
     }
 }
 
-void WheelCollider::OnStart() { Validate(); }
+void WheelCollider::OnStart() {
+    Validate();
+    mStarted = true;
+}
 
 void WheelCollider::OnDisable() {
     mGrounded = false;
@@ -103,136 +107,194 @@ void WheelCollider::SpinFreely(float dt) {
     mOmega = MoveTowards(mOmega, 0, resist / inertia * dt);
 }
 
-void WheelCollider::OnPhysicsStep() {
-    const float dt = Time::FixedDeltaTime();
+RigidBody* WheelCollider::FindBody() {
     if (!mBody || !mBody->IsActiveAndEnabled()) mBody = Handle<RigidBody>(AttachedRigidBody());
-    RigidBody* body = mBody.TryGet();
+    return mBody.TryGet();
+}
 
+void WheelCollider::OnPhysicsStep() {
+    // A controller steps its wheels together; stepping here as well would step twice.
+    if (mStepper && mStepper->IsActiveAndEnabled()) return;
+    StepAlone();
+}
+
+void WheelCollider::StepAlone() {
+    ProbeGround();
+    RigidBody* body = mBody.TryGet();
+    if (!mGrounded) {
+        ApplyForces(0, 0);
+        return;
+    }
+    // Alone, the wheel sees its siblings as they are now: grounded this step if they were
+    // stepped before it, otherwise as of the last step.
+    int wheels = 0, groundedWheels = 0;
+    if (body->Object().ActiveInHierarchy()) CountWheels(body->Object(), wheels, groundedWheels);
+    wheels = std::max(wheels, 1);
+    const float bodyMass = std::max(body->mass, 0.01f);
+    ApplyForces(bodyMass / wheels, bodyMass / std::max(groundedWheels, 1));
+}
+
+void WheelCollider::CountWheels(const SceneObject& object, int& wheels, int& grounded) const {
+    for (const auto& c : object.Components())
+        if (auto* w = dynamic_cast<const WheelCollider*>(c.get())) {
+            ++wheels;
+            grounded += w == this || w->IsGrounded();
+        }
+    for (const auto& child : object.Children())
+        if (child->ActiveSelf()) CountWheels(*child, wheels, grounded);
+}
+
+void WheelCollider::ProbeGround() {
+    RigidBody* body = FindBody();
     const Transform& t = Pose();
-    const Vec3 up = t.Up();
+    mProbe.rotationWorld = t.Rotation();
+    mProbe.upWorld = mProbe.rotationWorld * Vec3::Up();
     const Vec3 mount = t.TransformPoint(center);
     const float reach = suspensionDistance + radius;
-    RaycastHit ray;
-    bool grounded = body && body->InWorld() &&
-                    Physics::Raycast(mount, up * -1.0f, reach, &ray, false, body);
-    mGrounded = grounded;
-    if (!grounded) {
+    mProbe.ray = RaycastHit{};
+    mGrounded = body && body->InWorld() &&
+                Physics::Raycast(mount, mProbe.upWorld * -1.0f, reach, &mProbe.ray, false, body);
+    if (!mGrounded) {
         mCompression = 0;
         mHit = WheelHit{};
-        SpinFreely(dt);
-    } else {
-        // ---- suspension
-        std::vector<WheelCollider*> siblings;
-        body->Object().GetComponentsInChildren(siblings);
-        const int wheels = std::max<int>(1, static_cast<int>(siblings.size()));
-        const float sprungMass = std::max(body->mass, 0.01f) / wheels;
-        const Vec3 gravity = Physics::Gravity();
-        const float gravityAlong = std::max(0.0f, -Dot(gravity, up));
-
-        const float rawCompression = reach - ray.distance;
-        mCompression = Clamp(rawCompression, 0, suspensionDistance);
-        const float restCompression = suspensionSpring.targetPosition * suspensionDistance;
-        Vec3 groundVelocity;
-        RigidBody* groundBody = nullptr;
-        if (ray.object)
-            groundBody = ray.object->GetComponentInParent<RigidBody>();
-        if (groundBody && groundBody->InWorld()) groundVelocity = groundBody->PointVelocity(ray.pointWorld);
-        const Vec3 contactVelocity = body->PointVelocity(ray.pointWorld) - groundVelocity;
-        const float compressionSpeed = -Dot(contactVelocity, up);
-
-        float load = sprungMass * gravityAlong +
-                     suspensionSpring.spring * (mCompression - restCompression) +
-                     suspensionSpring.damper * compressionSpeed;
-        // Past full travel the bump stop takes the compression speed out within the step and
-        // gives none of it back, so a hard landing does not throw the car up again.
-        if (rawCompression > suspensionDistance)
-            load = std::max(load, sprungMass * (gravityAlong + std::max(compressionSpeed, 0.0f) / dt)) +
-                   (rawCompression - suspensionDistance) * sprungMass * kBumpStop;
-        load = std::max(load, 0.0f);
-
-        // ---- tyre frame on the ground
-        const Vec3 n = ray.normalWorld;
-        const Quat steer = t.Rotation() * Quat::AngleAxis(steerAngle, Vec3::Up());
-        Vec3 forward = steer * Vec3::Forward();
-        forward = (forward - n * Dot(forward, n)).Normalized();
-        Vec3 side = Cross(n, forward).Normalized();   // +x side in this left-handed frame
-        if (forward.LengthSquared() < 0.5f || side.LengthSquared() < 0.5f) {
-            forward = steer * Vec3::Forward();
-            side = steer * Vec3::Right();
-        }
-        const float vForward = Dot(contactVelocity, forward);
-        const float vSide = Dot(contactVelocity, side);
-
-        int groundedWheels = 0;
-        for (WheelCollider* w : siblings)
-            if (w == this || w->IsGrounded()) ++groundedWheels;
-        const float shareMass = std::max(body->mass, 0.01f) / std::max(groundedWheels, 1);
-
-        // ---- sideways force: the curve, never more than what stops the sliding this step
-        const float holdBlend = 1 - Clamp01(std::max(std::fabs(vForward), std::fabs(vSide)) /
-                                            kStickSpeed);
-        const float sideSlip = vSide / std::max(std::fabs(vForward), kSidewaysSlipFloor);
-        const float sidePeak = sidewaysFriction.extremumValue * std::max(sidewaysFriction.stiffness, 0.0f);
-        float sideMu = std::max(sidewaysFriction.Evaluate(sideSlip), sidePeak * holdBlend);
-        // Gravity along the ground is held too, so that a standing car does not creep.
-        const float gForward = Dot(gravity, forward), gSide = Dot(gravity, side);
-        float sideStick = -(vSide / dt + gSide) * shareMass;
-        float sideForce = Clamp(sideStick, -sideMu * load, sideMu * load);
-
-        // ---- forward force and spin, in substeps; what is left of the friction ellipse
-        const float forwardPeak =
-            forwardFriction.extremumValue * std::max(forwardFriction.stiffness, 0.0f);
-        float ellipse = sidePeak > 0 ? sideForce / (sidePeak * load + 1e-3f) : 0;
-        const float forwardCap = forwardPeak * load * std::sqrt(std::max(0.0f, 1 - ellipse * ellipse));
-        const float inertia = 0.5f * mass * radius * radius;
-        const float h = dt / kSubsteps;
-        const float rolling = rollingResistance * load * radius + 0.5f;
-        float vf = vForward;
-        float impulse = 0;
-        float slipRatio = 0;
-        for (int i = 0; i < kSubsteps; ++i) {
-            mOmega += motorTorque / inertia * h;
-            vf += gForward * h;
-            const float u = mOmega * radius - vf;
-            slipRatio = u / std::max(std::fabs(vf), kForwardSlipFloor);
-            const float stickHold =
-                1 - Clamp01(std::max(std::fabs(vf), std::fabs(mOmega * radius)) / kStickSpeed);
-            float mu = std::max(forwardFriction.Evaluate(slipRatio), forwardPeak * stickHold);
-            float cap = std::min(mu * load, std::max(forwardCap, forwardPeak * load * stickHold));
-            const float brake = std::max(brakeTorque, 0.0f) + rolling;
-            // A wheel the brake can hold still: the contact sticks and the brake takes the
-            // tyre's reaction (the light wheel would otherwise soak up the correction).
-            const float locked = Clamp(-vf * shareMass / h, -cap, cap);
-            float f;
-            if (std::fabs(locked * radius - mOmega * inertia / h) <= brake) {
-                f = locked;
-                mOmega = 0;
-            } else {
-                mOmega = MoveTowards(mOmega, 0, brake / inertia * h);
-                const float slip = mOmega * radius - vf;
-                f = Clamp(slip / (h * (radius * radius / inertia + 1 / shareMass)), -cap, cap);
-                mOmega -= f * radius / inertia * h;
-            }
-            vf += f / shareMass * h;
-            impulse += f * h;
-        }
-        const float forwardForce = impulse / dt;
-
-        const Vec3 at = ray.pointWorld + up * forceAppPointDistance;
-        body->AddForceAtPosition(up * load, at);
-        body->AddForceAtPosition(forward * forwardForce + side * sideForce, at);
-
-        mHit.pointWorld = ray.pointWorld;
-        mHit.normalWorld = n;
-        mHit.forwardDir = forward;
-        mHit.sidewaysDir = side;
-        mHit.force = load;
-        mHit.forwardSlip = slipRatio;
-        mHit.sidewaysSlip = sideSlip;
-        mHit.object = ray.object;
+        return;
     }
+    mProbe.rawCompression = reach - mProbe.ray.distance;
+    mCompression = Clamp(mProbe.rawCompression, 0, suspensionDistance);
+}
+
+void WheelCollider::ApplyForces(float sprungMass, float shareMass) {
+    const float dt = Time::FixedDeltaTime();
+    RigidBody* body = mBody.TryGet();
+    if (mGrounded && body)
+        ApplyGroundForces(*body, sprungMass, shareMass, dt);
+    else
+        SpinFreely(dt);
     mRpm = mOmega * 60 / (2 * kPi);
     mSpinDegrees = WrapDegrees(mSpinDegrees + mOmega * dt * kRad2Deg);
+}
+
+void WheelCollider::ApplyGroundForces(RigidBody& body, float sprungMass, float shareMass,
+                                      float dt) {
+    const TyreFrame frame = FrameOnGround(body);
+    const float load = SuspensionLoad(frame, sprungMass, dt);
+    float sideSlip = 0, slipRatio = 0;
+    const float sideForce = SideForce(frame, load, shareMass, dt, sideSlip);
+    const float forwardForce = DriveAndSpin(frame, load, sideForce, shareMass, dt, slipRatio);
+
+    const RaycastHit& ray = mProbe.ray;
+    const Vec3 at = ray.pointWorld + mProbe.upWorld * forceAppPointDistance;
+    body.AddForceAtPosition(mProbe.upWorld * load, at);
+    body.AddForceAtPosition(frame.forward * forwardForce + frame.side * sideForce, at);
+
+    mHit.pointWorld = ray.pointWorld;
+    mHit.normalWorld = ray.normalWorld;
+    mHit.forwardDir = frame.forward;
+    mHit.sidewaysDir = frame.side;
+    mHit.force = load;
+    mHit.forwardSlip = slipRatio;
+    mHit.sidewaysSlip = sideSlip;
+    mHit.object = ray.object;
+}
+
+WheelCollider::TyreFrame WheelCollider::FrameOnGround(const RigidBody& body) const {
+    const RaycastHit& ray = mProbe.ray;
+    TyreFrame f;
+    Vec3 groundVelocity;
+    RigidBody* groundBody = nullptr;
+    if (ray.object) groundBody = ray.object->GetComponentInParent<RigidBody>();
+    if (groundBody && groundBody->InWorld())
+        groundVelocity = groundBody->PointVelocity(ray.pointWorld);
+    f.contactVelocity = body.PointVelocity(ray.pointWorld) - groundVelocity;
+
+    const Vec3 n = ray.normalWorld;
+    const Quat steer = mProbe.rotationWorld * Quat::AngleAxis(steerAngle, Vec3::Up());
+    Vec3 forward = steer * Vec3::Forward();
+    forward = (forward - n * Dot(forward, n)).Normalized();
+    Vec3 side = Cross(n, forward).Normalized();   // +x side in this left-handed frame
+    if (forward.LengthSquared() < 0.5f || side.LengthSquared() < 0.5f) {
+        forward = steer * Vec3::Forward();
+        side = steer * Vec3::Right();
+    }
+    f.forward = forward;
+    f.side = side;
+    f.vForward = Dot(f.contactVelocity, forward);
+    f.vSide = Dot(f.contactVelocity, side);
+    const Vec3 gravity = Physics::Gravity();
+    f.gForward = Dot(gravity, forward);
+    f.gSide = Dot(gravity, side);
+    return f;
+}
+
+float WheelCollider::SuspensionLoad(const TyreFrame& frame, float sprungMass, float dt) const {
+    const Vec3 up = mProbe.upWorld;
+    const float gravityAlong = std::max(0.0f, -Dot(Physics::Gravity(), up));
+    const float restCompression = suspensionSpring.targetPosition * suspensionDistance;
+    const float compressionSpeed = -Dot(frame.contactVelocity, up);
+    float load = sprungMass * gravityAlong +
+                 suspensionSpring.spring * (mCompression - restCompression) +
+                 suspensionSpring.damper * compressionSpeed;
+    // Past full travel the bump stop takes the compression speed out within the step and
+    // gives none of it back, so a hard landing does not throw the car up again.
+    const float rawCompression = mProbe.rawCompression;
+    if (rawCompression > suspensionDistance)
+        load = std::max(load, sprungMass * (gravityAlong + std::max(compressionSpeed, 0.0f) / dt)) +
+               (rawCompression - suspensionDistance) * sprungMass * kBumpStop;
+    return std::max(load, 0.0f);
+}
+
+float WheelCollider::SideForce(const TyreFrame& frame, float load, float shareMass, float dt,
+                               float& sideSlip) const {
+    const float holdBlend =
+        1 - Clamp01(std::max(std::fabs(frame.vForward), std::fabs(frame.vSide)) / kStickSpeed);
+    sideSlip = frame.vSide / std::max(std::fabs(frame.vForward), kSidewaysSlipFloor);
+    const float sideMu =
+        std::max(sidewaysFriction.Evaluate(sideSlip), Peak(sidewaysFriction) * holdBlend);
+    // Gravity along the ground is held too, so that a standing car does not creep.
+    const float sideStick = -(frame.vSide / dt + frame.gSide) * shareMass;
+    return Clamp(sideStick, -sideMu * load, sideMu * load);
+}
+
+float WheelCollider::DriveAndSpin(const TyreFrame& frame, float load, float sideForce,
+                                  float shareMass, float dt, float& slipRatio) {
+    const float sidePeak = Peak(sidewaysFriction);
+    const float forwardPeak = Peak(forwardFriction);
+    const float ellipse = sidePeak > 0 ? sideForce / (sidePeak * load + 1e-3f) : 0;
+    const float forwardCap =
+        forwardPeak * load * std::sqrt(std::max(0.0f, 1 - ellipse * ellipse));
+    const float inertia = 0.5f * mass * radius * radius;
+    const float h = dt / kSubsteps;
+    const float rolling = rollingResistance * load * radius + 0.5f;
+    float vf = frame.vForward;
+    float impulse = 0;
+    slipRatio = 0;
+    for (int i = 0; i < kSubsteps; ++i) {
+        mOmega += motorTorque / inertia * h;
+        vf += frame.gForward * h;
+        const float u = mOmega * radius - vf;
+        slipRatio = u / std::max(std::fabs(vf), kForwardSlipFloor);
+        const float stickHold =
+            1 - Clamp01(std::max(std::fabs(vf), std::fabs(mOmega * radius)) / kStickSpeed);
+        const float mu = std::max(forwardFriction.Evaluate(slipRatio), forwardPeak * stickHold);
+        const float cap = std::min(mu * load, std::max(forwardCap, forwardPeak * load * stickHold));
+        const float brake = std::max(brakeTorque, 0.0f) + rolling;
+        // A wheel the brake can hold still: the contact sticks and the brake takes the
+        // tyre's reaction (the light wheel would otherwise soak up the correction).
+        const float locked = Clamp(-vf * shareMass / h, -cap, cap);
+        float f;
+        if (std::fabs(locked * radius - mOmega * inertia / h) <= brake) {
+            f = locked;
+            mOmega = 0;
+        } else {
+            mOmega = MoveTowards(mOmega, 0, brake / inertia * h);
+            const float slip = mOmega * radius - vf;
+            f = Clamp(slip / (h * (radius * radius / inertia + 1 / shareMass)), -cap, cap);
+            mOmega -= f * radius / inertia * h;
+        }
+        vf += f / shareMass * h;
+        impulse += f * h;
+    }
+    return impulse / dt;
 }
 
 }  // namespace stuntway

@@ -11,15 +11,19 @@
 //   - spin: the wheel integrates motor torque, brake torque and the tyre's reaction in substeps,
 //     and no tyre force ever exceeds the one that would stop the slip within the substep, so
 //     the model stays stable at 50 Hz and a braked wheel holds a car still on a slope.
-// The wheel acts on the nearest RigidBody above it in OnPhysicsStep. Units: m, kg, N, N m, s.
+// A step has two passes: the probe (suspension ray cast, grounded flag), then the forces, which
+// need the tyre's share of the car's mass: the body's mass over the wheels on the ground. The
+// VehicleController steps its four wheels itself, all probes before any force, so that the
+// share is this step's whatever the order of the components. A wheel without a controller
+// steps itself in OnPhysicsStep, on the nearest RigidBody above it, and counts its siblings
+// as they stand. Units: m, kg, N, N m, s.
 #pragma once
 
 #include "core/describe.h"
 #include "core/math.h"
+#include "platform/physics3d.h"
 
 namespace stuntway {
-
-class RigidBody;
 
 // The suspension spring record.
 struct SuspensionSpring {
@@ -94,10 +98,53 @@ public:
     void OnPhysicsStep() override;
 
 private:
+    friend class VehicleController;   // steps its wheels together
+
+    // What the probe of this step saw; the force pass of the same step reads it.
+    struct Probe {
+        RaycastHit ray;
+        Quat rotationWorld;          // the wheel object's, without steer
+        Vec3 upWorld;
+        float rawCompression = 0;    // m the ray saw; past the travel the bump stop acts
+    };
+    // The tyre's axes on the ground and how the contact slides over it.
+    struct TyreFrame {
+        Vec3 forward, side;          // world, on the ground plane
+        Vec3 contactVelocity;        // world, m/s, relative to the ground's body
+        float vForward = 0, vSide = 0;   // m/s along forward and side
+        float gForward = 0, gSide = 0;   // m/s^2, gravity along forward and side
+    };
+
     void Validate();
+    RigidBody* FindBody();
+    // The wheel's own step, for a wheel without a controller.
+    void StepAlone();
+    // The wheels on `object` and the active objects below it; this one counts as grounded.
+    void CountWheels(const SceneObject& object, int& wheels, int& grounded) const;
+    // ---- one step, in two passes (see the header comment)
+    // Suspension ray cast under the wheel's body: sets the grounded flag and the compression.
+    void ProbeGround();
+    // The probed wheel's forces on its body (or its free spin in the air), then its rpm and
+    // spin angle. Masses in kg: `sprungMass` is what the spring carries at rest, `shareMass`
+    // the part of the car this tyre holds back.
+    void ApplyForces(float sprungMass, float shareMass);
+    void ApplyGroundForces(RigidBody& body, float sprungMass, float shareMass, float dt);
+    // ---- the jobs of a grounded wheel
+    TyreFrame FrameOnGround(const RigidBody& body) const;
+    float SuspensionLoad(const TyreFrame& frame, float sprungMass, float dt) const;
+    // The curve, never more than what stops the sliding this step. Writes the slip.
+    float SideForce(const TyreFrame& frame, float load, float shareMass, float dt,
+                    float& sideSlip) const;
+    // Forward force from the spin, in substeps, within what is left of the friction ellipse.
+    // Writes the slip ratio.
+    float DriveAndSpin(const TyreFrame& frame, float load, float sideForce, float shareMass,
+                       float dt, float& slipRatio);
     void SpinFreely(float dt);
 
     Handle<RigidBody> mBody;
+    Handle<Component> mStepper;      // the controller that steps this wheel, if any
+    bool mStarted = false;           // validated; the stepper leaves it alone until then
+    Probe mProbe;
     float mOmega = 0;                // rad/s
     float mRpm = 0;
     float mSpinDegrees = 0;
