@@ -79,51 +79,75 @@ float JumpSpeed(float pitchDeg, float landAt, float drop, float factor, float gr
     return hi;
 }
 
-AutopilotPlan MakeAutopilotPlan(const LevelData& level, const TrackPath& path,
-                                const AutopilotSettings& set, float wheelBase) {
-    (void)wheelBase;
-    AutopilotPlan plan;
+namespace {
+
+// Grip-loss stretches (m along the road), from a "lose" zone to the next "grip".
+std::vector<std::pair<float, float>> IceStretches(const LevelData& level, const TrackPath& path) {
+    std::vector<std::pair<float, float>> ice;
+    std::vector<const PlacedObject*> zones;
+    for (const auto& o : level.objects)
+        if (o.type == PlacedType::Lose || o.type == PlacedType::Grip) zones.push_back(&o);
+    std::sort(zones.begin(), zones.end(),
+              [](const PlacedObject* a, const PlacedObject* b) { return a->at < b->at; });
+    float from = -1;
+    for (const auto* z : zones) {
+        if (z->type == PlacedType::Lose && from < 0) from = z->at;
+        if (z->type == PlacedType::Grip && from >= 0) {
+            ice.push_back({from, z->at});
+            from = -1;
+        }
+    }
+    if (from >= 0) ice.push_back({from, path.Length()});
+    return ice;
+}
+
+// Within 30 m past a gap, where the car lands.
+bool OnLanding(const LevelData& level, const TrackPath& path, float s) {
+    for (std::size_t si = 0; si < level.track.size(); ++si)
+        if (level.track[si].type == SegmentType::Gap) {
+            float end = path.SegmentEnd(static_cast<int>(si));
+            if (s >= end && s <= end + 30) return true;
+        }
+    return false;
+}
+
+// Sets the speed of every sample in [from, to] m to `v` (m/s), or raises it to `v` at least.
+void FillSpeed(AutopilotPlan& plan, float from, float to, float v, bool raise) {
     const float step = plan.step;
-    const std::size_t n = static_cast<std::size_t>(std::ceil(path.Length() / step)) + 1;
+    for (float s = std::max(0.0f, from); s <= to; s += step) {
+        std::size_t i = static_cast<std::size_t>(s / step);
+        if (i >= plan.speed.size()) break;
+        plan.speed[i] = raise ? std::max(plan.speed[i], v) : v;
+    }
+}
+
+// A stretch of road whose hazards are all passed on one sideways line.
+struct HazardKey {
+    float s0, s1;      ///< m along the road
+    float y;           ///< m sideways, + right
+};
+
+// Sample the path: one sample a metre, at cruise speed on the centreline.
+AutopilotPlan SamplePath(const TrackPath& path, const AutopilotSettings& set) {
+    AutopilotPlan plan;
+    const std::size_t n = static_cast<std::size_t>(std::ceil(path.Length() / plan.step)) + 1;
     plan.speed.assign(n, set.cruise);
     plan.offset.assign(n, 0.0f);
-    if (path.Empty()) return plan;
+    return plan;
+}
 
-    // Grip-loss stretches, from "lose" to the next "grip".
-    std::vector<std::pair<float, float>> ice;
-    {
-        std::vector<const PlacedObject*> zones;
-        for (const auto& o : level.objects)
-            if (o.type == PlacedType::Lose || o.type == PlacedType::Grip) zones.push_back(&o);
-        std::sort(zones.begin(), zones.end(),
-                  [](const PlacedObject* a, const PlacedObject* b) { return a->at < b->at; });
-        float from = -1;
-        for (const auto* z : zones) {
-            if (z->type == PlacedType::Lose && from < 0) from = z->at;
-            if (z->type == PlacedType::Grip && from >= 0) {
-                ice.push_back({from, z->at});
-                from = -1;
-            }
-        }
-        if (from >= 0) ice.push_back({from, path.Length()});
-    }
+// Caps for curves and crests, lower where the road loses grip (a landing is flattened by the
+// springs, not by slowing down).
+void CapForCurvesAndCrests(AutopilotPlan& plan, const LevelData& level, const TrackPath& path,
+                           const AutopilotSettings& set) {
+    const std::vector<std::pair<float, float>> ice = IceStretches(level, path);
     auto icy = [&](float s) {
         for (auto [a, b] : ice)
             if (s >= a - 5 && s <= b + 5) return true;
         return false;
     };
-
-    // Curves and crests (a landing is flattened by the springs, not by slowing down).
-    auto landing = [&](float s) {
-        for (std::size_t si = 0; si < level.track.size(); ++si)
-            if (level.track[si].type == SegmentType::Gap) {
-                float end = path.SegmentEnd(static_cast<int>(si));
-                if (s >= end && s <= end + 30) return true;
-            }
-        return false;
-    };
-    for (std::size_t i = 0; i < n; ++i) {
-        float s = static_cast<float>(i) * step;
+    for (std::size_t i = 0; i < plan.speed.size(); ++i) {
+        float s = static_cast<float>(i) * plan.step;
         PathFrame f = path.At(s);
         if (!f.surface) continue;
         float cap = set.cruise;
@@ -137,29 +161,26 @@ AutopilotPlan MakeAutopilotPlan(const LevelData& level, const TrackPath& path,
                                           SegmentType::Loop) {
             float dp = std::remainder(b.pitch - a.pitch, 360.0f) * kDeg2Rad / 4.0f;
             if (dp < -1e-4f) cap = std::min(cap, std::sqrt(set.crestAccel / -dp));
-            if (dp > 1e-4f && !landing(s)) cap = std::min(cap, std::sqrt(set.sagAccel / dp));
+            if (dp > 1e-4f && !OnLanding(level, path, s))
+                cap = std::min(cap, std::sqrt(set.sagAccel / dp));
         }
         plan.speed[i] = std::min(plan.speed[i], cap);
     }
+}
 
-    auto fillSpeed = [&](float from, float to, float v, bool raise) {
-        for (float s = std::max(0.0f, from); s <= to; s += step) {
-            std::size_t i = static_cast<std::size_t>(s / step);
-            if (i >= n) break;
-            plan.speed[i] = raise ? std::max(plan.speed[i], v) : v;
-        }
-    };
-
-    // Loops need speed to stay on the wall; jumps need the right take-off speed.
+// Speeds for loops and jumps: enough to stay on a loop's wall, the take-off speed a gap needs
+// over its run-up.
+void SpeedsForLoopsAndJumps(AutopilotPlan& plan, const LevelData& level, const TrackPath& path,
+                            const AutopilotSettings& set) {
     for (std::size_t si = 0; si < level.track.size(); ++si) {
         const TrackSegment& seg = level.track[si];
         float s0 = path.SegmentStart(static_cast<int>(si));
         float s1 = path.SegmentEnd(static_cast<int>(si));
         if (seg.type == SegmentType::Loop) {
             float v = std::sqrt(5 * kG * seg.radius) * 1.1f + 2;
-            fillSpeed(s0 - 40, s1, v, true);
+            FillSpeed(plan, s0 - 40, s1, v, true);
         } else if (seg.type == SegmentType::Gap) {
-            PathFrame lip = path.At(s0 - 0.5f), land = path.At(s1 + 0.5f);
+            PathFrame lip = path.At(s0 - 0.5f);
             PathFrame a = path.At(s0), b = path.At(s1);
             Vec3 d = b.position - a.position;
             float across = std::sqrt(d.x * d.x + d.z * d.z);
@@ -174,14 +195,17 @@ AutopilotPlan MakeAutopilotPlan(const LevelData& level, const TrackPath& path,
                                       set.airGravityFactor, set.airGrace);
             float v = std::max(shortest, std::min(shortest * 1.06f + 0.5f,
                                                   0.5f * (shortest + longest)));
-            (void)land;
             // The run-up and the kicker hold that speed; a little more on the kicker, which
             // slows the car as it climbs.
-            fillSpeed(s0 - 70, s1, v, false);
+            FillSpeed(plan, s0 - 70, s1, v, false);
         }
     }
+}
 
-    // Sideways line: clusters of spikes and obstacles, each passed on its free side.
+// Hazards' line: clusters of spikes and obstacles, each with the sideways line that passes them
+// on their free side.
+std::vector<HazardKey> HazardKeys(const LevelData& level, const TrackPath& path,
+                                  const AutopilotSettings& set) {
     std::vector<Reach> reaches;
     for (const auto& o : level.objects) {
         float w = 0, depth = 1.6f;
@@ -194,14 +218,12 @@ AutopilotPlan MakeAutopilotPlan(const LevelData& level, const TrackPath& path,
     }
     std::sort(reaches.begin(), reaches.end(),
               [](const Reach& a, const Reach& b) { return a.s0 < b.s0; });
-    struct Key {
-        float s0, s1, y;
-    };
-    std::vector<Key> keys;
+    std::vector<HazardKey> keys;
     for (std::size_t i = 0; i < reaches.size();) {
         std::vector<Reach> cluster{reaches[i]};
         std::size_t j = i + 1;
-        while (j < reaches.size() && reaches[j].s0 < cluster.back().s1 + 8) cluster.push_back(reaches[j++]);
+        while (j < reaches.size() && reaches[j].s0 < cluster.back().s1 + 8)
+            cluster.push_back(reaches[j++]);
         float half = path.At(cluster.front().s0).width * 0.5f - set.carHalfWidth - 0.5f;
         std::vector<Reach> grown;
         for (auto r : cluster) {
@@ -213,15 +235,21 @@ AutopilotPlan MakeAutopilotPlan(const LevelData& level, const TrackPath& path,
         keys.push_back({cluster.front().s0 - 6, cluster.back().s1 + 4, y});
         i = j;
     }
-    // Hold each key's line through its stretch, glide between keys (back to the middle when
-    // they are far apart).
+    return keys;
+}
+
+// Steering past hazards: hold each key's line through its stretch, glide between keys (back to
+// the middle when they are far apart).
+void SteerPastHazards(AutopilotPlan& plan, const std::vector<HazardKey>& keys) {
+    const float step = plan.step;
+    const std::size_t n = plan.offset.size();
     const float glide = 22;
     auto at = [&](float s) -> float& {
         std::size_t i = std::min(n - 1, static_cast<std::size_t>(std::max(0.0f, s) / step));
         return plan.offset[i];
     };
     for (std::size_t k = 0; k < keys.size(); ++k) {
-        const Key& key = keys[k];
+        const HazardKey& key = keys[k];
         for (float s = key.s0; s <= key.s1; s += step) at(s) = key.y;
         float prevEnd = k > 0 ? keys[k - 1].s1 : -1e9f;
         float prevY = k > 0 ? keys[k - 1].y : 0.0f;
@@ -238,18 +266,43 @@ AutopilotPlan MakeAutopilotPlan(const LevelData& level, const TrackPath& path,
     if (!keys.empty())
         for (float s = keys.back().s1; s < keys.back().s1 + glide; s += step)
             at(s) = Lerp(keys.back().y, 0, (s - keys.back().s1) / glide);
-    // Weaving costs speed; hazards are passed a little slower.
-    for (const auto& key : keys) fillSpeed(key.s0 - 25, key.s1, std::min(set.cruise, set.hazardSpeed), false);
+}
 
-    // Room to brake for everything ahead, but not across a gap: nothing brakes in the air, and
-    // the take-off speed is what the jump needs.
+// Slowing past hazards: weaving costs speed.
+void SlowPastHazards(AutopilotPlan& plan, const std::vector<HazardKey>& keys,
+                     const AutopilotSettings& set) {
+    for (const auto& key : keys)
+        FillSpeed(plan, key.s0 - 25, key.s1, std::min(set.cruise, set.hazardSpeed), false);
+}
+
+// Braking ahead: room to brake for everything that comes, but not across a gap: nothing brakes
+// in the air, and the take-off speed is what the jump needs.
+void BrakeAhead(AutopilotPlan& plan, const TrackPath& path, const AutopilotSettings& set) {
+    const float step = plan.step;
+    const std::size_t n = plan.speed.size();
     std::vector<bool> airborne(n, false);
-    for (std::size_t i = 0; i < n; ++i) airborne[i] = !path.At(static_cast<float>(i) * step).surface;
+    for (std::size_t i = 0; i < n; ++i)
+        airborne[i] = !path.At(static_cast<float>(i) * step).surface;
     for (std::size_t i = n - 1; i-- > 0;) {
         if (airborne[i] || airborne[i + 1]) continue;
         plan.speed[i] = std::min(plan.speed[i], std::sqrt(plan.speed[i + 1] * plan.speed[i + 1] +
                                                           2 * set.brakeDecel * step));
     }
+}
+
+}  // namespace
+
+AutopilotPlan MakeAutopilotPlan(const LevelData& level, const TrackPath& path,
+                                const AutopilotSettings& set, float wheelBase) {
+    (void)wheelBase;
+    AutopilotPlan plan = SamplePath(path, set);
+    if (path.Empty()) return plan;
+    CapForCurvesAndCrests(plan, level, path, set);
+    SpeedsForLoopsAndJumps(plan, level, path, set);
+    const std::vector<HazardKey> keys = HazardKeys(level, path, set);
+    SteerPastHazards(plan, keys);
+    SlowPastHazards(plan, keys, set);
+    BrakeAhead(plan, path, set);
     return plan;
 }
 

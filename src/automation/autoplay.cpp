@@ -2,142 +2,28 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdarg>
-#include <cstdlib>
+#include <memory>
+#include <optional>
 
 #include "automation/autopilot.h"
+#include "automation/autoplay_probe.h"
+#include "automation/bare_stage.h"
+#include "automation/gameplay_stage.h"
 #include "automation/script_runner.h"
 #include "core/engine.h"
 #include "core/log.h"
 #include "core/time.h"
-#include "game_flow/completion.h"
-#include "game_flow/failure.h"
-#include "game_flow/saved_keys.h"
 #include "kits/vehicle/vehicle_controller.h"
 #include "platform/physics3d.h"
-#include "platform/settings_store.h"
 #include "platform/ui.h"
-#include "track/checkpoint.h"
-#include "track/track_builder.h"
+#include "track/level_data.h"
+#include "track/track_path.h"
 #include "vehicles/driving_controls.h"
-#include "vehicles/tyre_grip.h"
 
-namespace stuntway {
-
-namespace {
-// Per-step lines on stderr for tuning levels: STUNTWAY_AUTOPLAY_TRACE=1.
-bool Tracing() {
-    static const bool on = [] {
-        const char* v = std::getenv("STUNTWAY_AUTOPLAY_TRACE");
-        return v && *v && *v != '0';
-    }();
-    return on;
-}
-}  // namespace
-
-// Watches the car for what ends or marks a run. Lives on the car's object.
-class AutoplayProbe : public Component {
-    SW_COMPONENT(AutoplayProbe)
-public:
-    static void Describe(Describer<AutoplayProbe>&) {}
-
-    Handle<SceneObject> failVolume;
-    bool bare = true;                ///< on the bare stage: do what the game's components would
-    bool finished = false;
-    std::string failure;             ///< what went wrong this step ("" while all is well)
-    int checkpoints = 0;
-    std::vector<double> checkpointTimes;
-
-    float health = 30;
-
-    void OnContact(const ColliderHit& hit) override {
-        if (!bare) return;
-        if (Tracing())
-            std::fprintf(stderr, "contact %s tag %s speed %.1f at (%.1f %.1f %.1f) normal (%.2f %.2f %.2f)\n",
-                         hit.object ? hit.object->Name().c_str() : "?", hit.tag.c_str(), hit.relativeSpeed,
-                         hit.pointWorld.x, hit.pointWorld.y, hit.pointWorld.z, hit.normalWorld.x,
-                         hit.normalWorld.y, hit.normalWorld.z);
-        if (hit.tag == "hurderl" && health > 0) health -= 10;
-    }
-
-    void OnTriggerEnter(const ColliderHit& hit) override {
-        SceneObject* other = hit.object.TryGet();
-        if (hit.tag == "finish2") finished = true;
-        if (other && other->GetComponent<GCParkingbarScrip>()) finished = true;
-        // What the game's player_Car does with the zones that change the drive, on the bare stage.
-        if (bare && (hit.tag == "lose" || hit.tag == "grip"))
-            if (auto* grip = Object().GetComponent<HandleTyreGrip>()) grip->SetEnabled(hit.tag == "grip");
-        if (bare && hit.tag == "start_stunt") Time::SetTimeScale(0.5f);
-        if (bare && hit.tag == "End_stunt") Time::SetTimeScale(1);
-        if (hit.tag == "Sspikes" && failure.empty()) failure = "hit spikes";
-        if (other && failVolume && other == failVolume.TryGet() && failure.empty())
-            failure = "fell off the track";
-        if (other && other->GetComponent<cpgetter>()) {
-            ++checkpoints;
-            checkpointTimes.push_back(Time::GameTime());
-        }
-    }
-};
-
-namespace automation {
+namespace stuntway::automation {
 
 namespace {
-
-constexpr int kAutoplaySceneIndex = 90;
-
-struct Stage {
-    LevelData data;
-    LevelObjects objects;
-    Handle<SceneObject> car;
-    Handle<SceneObject> respawn;
-    int model = 0;
-};
-Stage* gStage = nullptr;
-
-// The bare stage drives the kit's default car.
-VehicleSpec SpecOfModel(int model) {
-    (void)model;
-    return VehicleSpec{};
-}
-
-void BuildStage(Engine& engine) {
-    Stage& st = *gStage;
-    SceneObject& root = engine.CreateObject("Autoplay");
-    BuildLevel(root, st.data, &st.objects);
-
-    SceneObject& respawn = engine.CreateObject("dummy");
-    respawn.SetTag("spwan");
-    respawn.Pose().SetPositionAndRotation(st.objects.startPosition, st.objects.startRotation);
-    st.respawn = Handle<SceneObject>(&respawn);
-
-    if (st.data.mode == 0) {
-        // The finish point's trigger, across the road where it meets the finish point.
-        SceneObject& end = engine.CreateObject("Endpoint");
-        end.SetTag("finish2");
-        end.Pose().SetPositionAndRotation(st.objects.finishPosition, st.objects.finishRotation);
-        auto& box = end.AddComponent<BoxCollider>();
-        box.isTrigger = true;
-        TrackPath path = TrackPath::Build(st.data, nullptr);
-        float w = path.At(path.Project(st.objects.finishPosition)).width;
-        box.size = Vec3(w + 4, 8, 4);
-        box.center = Vec3(0, 4, 0);
-    }
-
-    SceneObject& car = engine.CreateObject("Player");
-    car.SetTag("Player");
-    car.SetActive(false);
-    car.Pose().SetPositionAndRotation(st.objects.startPosition, st.objects.startRotation);
-    auto& controller = car.AddComponent<VehicleController>();
-    controller.spec = SpecOfModel(st.model);
-    car.AddComponent<HandleTyreGrip>();
-    auto& probe = car.AddComponent<AutoplayProbe>();
-    probe.failVolume = st.objects.failVolume;
-    auto& pilot = car.AddComponent<Autopilot>();
-    pilot.SetLevel(st.data);
-    car.SetActive(true);
-    st.car = Handle<SceneObject>(&car);
-}
 
 void Say(const AutoplayOptions& o, const char* fmt, ...) {
     if (!o.out) return;
@@ -154,6 +40,151 @@ std::string Where(const LevelData& data, const TrackPath& path, float s) {
     return "segment " + std::to_string(seg) + " " +
            SegmentTypeName(data.track[static_cast<std::size_t>(seg)].type);
 }
+
+AutoplayResult Unplayable(AutoplayResult result, const AutoplayOptions& options,
+                          std::string error) {
+    result.error = std::move(error);
+    Say(options, "level %d-%02d cannot be played: %s\n", result.mode, result.level,
+        result.error.c_str());
+    return result;
+}
+
+// One drive of a level on a stage: what is looked at after each frame, and the result it fills.
+class Drive {
+public:
+    Drive(AutoplayStage& stage, const LevelData& level, const AutoplayOptions& options,
+          AutoplayResult& result)
+        : mStage(stage), mLevel(level), mOptions(options), mResult(result) {
+        if (SceneObject* car = stage.Car().TryGet()) {
+            mProbe = car->GetComponent<AutoplayProbe>();
+            mPilot = car->GetComponent<Autopilot>();
+            mController = car->GetComponent<VehicleController>();
+            mBody = car->GetComponent<RigidBody>();
+        }
+    }
+
+    // The car has everything the drive reads.
+    bool HasCar() const { return mProbe && mPilot && mController && mBody; }
+
+    // Says what the level is and starts the clock.
+    void Begin() {
+        mResult.length = mPilot->Path().Length();
+        Say(mOptions, "level %d-%02d \"%s\": %.0f m, time limit %.0f s\n", mResult.mode,
+            mResult.level, mLevel.name.c_str(), mResult.length, mResult.timeLimit);
+        if (AutoplayTracing())
+            for (std::size_t i = 0; i < mLevel.track.size(); ++i)
+                std::fprintf(stderr, "segment %zu %s from %.1f to %.1f\n", i,
+                             SegmentTypeName(mLevel.track[i].type),
+                             mPilot->Path().SegmentStart(static_cast<int>(i)),
+                             mPilot->Path().SegmentEnd(static_cast<int>(i)));
+        mStart = Time::GameTime();
+        mGiveUp = mResult.timeLimit * 1.5 + 30;
+    }
+
+    // After a frame: the game time of the drive, the peak speed, checkpoints and obstacle hits.
+    // False when the car has gone (nothing more to drive).
+    bool Watch() {
+        mT = Time::GameTime() - mStart;
+        if (!HasCar()) {
+            Say(mOptions, "  the car is gone at %.1f s\n", mT);
+            return false;
+        }
+        if (AutoplayTracing()) Trace();
+        mResult.peakSpeed = std::max(mResult.peakSpeed, mController->speed);
+        const std::vector<double>& times = mProbe->checkpointTimes;
+        while (mSeenCheckpoints < times.size()) {
+            ++mSeenCheckpoints;
+            if (mOptions.verbose)
+                Say(mOptions, "  checkpoint %zu/%d at %.1f s\n", mSeenCheckpoints,
+                    mResult.checkpointCount, times[mSeenCheckpoints - 1] - mStart);
+        }
+        if (std::optional<float> health = mStage.ObstacleHit())
+            Say(mOptions, "  hit an obstacle at %.1f s (health %.0f)\n", mT, *health);
+        return true;
+    }
+
+    // The car is through the finish.
+    bool Finished() {
+        if (!mProbe->finished) return false;
+        mResult.finished = true;
+        mResult.finishSeconds = mT;
+        Say(mOptions, "  finish at %.1f s (limit %.0f s), peak %.0f km/h\n", mT, mResult.timeLimit,
+            mResult.peakSpeed);
+        return true;
+    }
+
+    // Something went wrong during the frame, seen by the probe or the stage; it is counted.
+    bool Failed() {
+        std::string seen = mStage.Failure();
+        if (mProbe->failure.empty()) mProbe->failure = std::move(seen);
+        if (mProbe->failure.empty()) return false;
+        ++mResult.failures;
+        Say(mOptions, "  failure at %.1f s, %.0f m along (%s): %s\n", mT, mPilot->Progress(),
+            Where(mLevel, mPilot->Path(), mPilot->Progress()).c_str(), mProbe->failure.c_str());
+        mProbe->failure.clear();
+        return true;
+    }
+
+    // After a failure: the stage's revive while revives are left; false ends the drive.
+    bool Revive() {
+        if (mResult.revives >= mOptions.maxRevives || !mStage.Revive()) return false;
+        ++mResult.revives;
+        mPilot->Relocate();
+        Say(mOptions, "  revive %d at %.1f s\n", mResult.revives, mT);
+        return true;
+    }
+
+    // No headway for a long while, or far past the time limit: it will not get there.
+    bool Stalled() {
+        if (mPilot->Progress() > mBestS + 5) {
+            mBestS = mPilot->Progress();
+            mBestAt = mT;
+        }
+        const bool stalled = mT > mGiveUp || mT - mBestAt > 25;
+        if (!stalled) return false;
+        Say(mOptions, "  gave up at %.1f s, %.0f m of %.0f m along (%s)\n", mT, mPilot->Progress(),
+            mResult.length, Where(mLevel, mPilot->Path(), mPilot->Progress()).c_str());
+        return true;
+    }
+
+    // Hands the controls and the clock back and notes how far the car got.
+    void End() {
+        DrivingControls::scripted = {};
+        mResult.checkpoints = static_cast<int>(mSeenCheckpoints);
+        if (mPilot) mResult.reached = mPilot->Progress();
+        Time::SetTimeScale(1);
+    }
+
+private:
+    void Trace() const {
+        Vec3 p = mBody->Position();
+        PathFrame pf = mPilot->Path().At(mPilot->Progress());
+        std::fprintf(stderr, "lat=%.2f ", Dot(p - pf.position, pf.right));
+        std::fprintf(stderr,
+                     "t=%.2f s=%.1f pos=(%.1f %.1f %.1f) v=%.1f target=%.1f thr=%.2f brk=%.2f "
+                     "steer=%.2f ground=%d off=%.2f\n",
+                     mT, mPilot->Progress(), p.x, p.y, p.z, mController->speed,
+                     mPilot->TargetSpeed() * 3.6f, mController->throttleInput,
+                     mController->brakeInput, mController->steerInput,
+                     mController->GroundedWheelCount(),
+                     mPilot->Plan().OffsetAt(mPilot->Progress()));
+    }
+
+    AutoplayStage& mStage;
+    const LevelData& mLevel;
+    const AutoplayOptions& mOptions;
+    AutoplayResult& mResult;
+    Handle<AutoplayProbe> mProbe;
+    Handle<Autopilot> mPilot;
+    Handle<VehicleController> mController;
+    Handle<RigidBody> mBody;
+    double mStart = 0;
+    double mGiveUp = 0;
+    double mT = 0;                   ///< s of game time since the start
+    std::size_t mSeenCheckpoints = 0;
+    float mBestS = 0;                ///< m, the farthest point reached by a clear margin
+    double mBestAt = 0;              ///< s, when
+};
 
 }  // namespace
 
@@ -177,178 +208,36 @@ std::string AutoplayReportLine(const AutoplayResult& r) {
 
 AutoplayResult AutoplayLevel(GameHost& host, Engine& engine, int mode, int level,
                              const AutoplayOptions& options) {
-    auto wallStart = std::chrono::steady_clock::now();
+    const auto wallStart = std::chrono::steady_clock::now();
     AutoplayResult result;
     result.mode = mode;
     result.level = level;
-    Stage stage;
-    stage.model = options.model;
     std::string error;
-    stage.data = LoadLevelFile(LevelFilePath(mode, level), &error);
-    if (stage.data.track.empty()) {
-        result.error = error;
-        Say(options, "level %d-%02d cannot be played: %s\n", mode, level, error.c_str());
-        return result;
-    }
-    result.name = stage.data.name;
-    result.timeLimit = stage.data.timeLimit;
-    for (const auto& o : stage.data.objects) result.checkpointCount += o.type == PlacedType::Checkpoint;
+    const LevelData data = LoadLevelFile(LevelFilePath(mode, level), &error);
+    if (data.track.empty()) return Unplayable(result, options, error);
+    result.name = data.name;
+    result.timeLimit = data.timeLimit;
+    for (const auto& o : data.objects) result.checkpointCount += o.type == PlacedType::Checkpoint;
 
-    SceneObject* car = nullptr;
-    if (options.realScene) {
-        // The services come up in the bootstrap scene, which then hands over to the menu.
-        for (int i = 0; i < 1000 && engine.ActiveSceneName() != "User"; ++i)
-            host.Frame(options.frameSeconds);
-        // The gameplay scene as the menu leaves it: the keys, then "PlayMenu" and the showroom's
-        // select button; the car is the active model tagged "Player".
-        Settings::SetInt(keys::kMode, mode);
-        Settings::SetInt(keys::kLevelNumber, level);
-        Settings::SetInt(keys::kMNum, options.model);
-        engine.LoadScene("PlayMenu");
-        for (int i = 0; i < 3; ++i) host.Frame(options.frameSeconds);
-        SceneObject* select = engine.FindByName("SelectButton");
-        Button* button = select ? select->GetComponent<Button>() : nullptr;
-        if (!button || !button->Click()) {
-            result.error = "the gameplay scene has no showroom select button to press";
-            Say(options, "level %d-%02d cannot be played: %s\n", mode, level, result.error.c_str());
-            return result;
-        }
-        host.Frame(options.frameSeconds);
-        car = engine.FindWithTag("Player");
-        if (car && car->GetComponent<VehicleController>()) {
-            auto& probe = car->AddComponent<AutoplayProbe>();
-            probe.bare = false;
-            auto& pilot = car->AddComponent<Autopilot>();
-            pilot.throughControls = true;
-            pilot.SetLevel(stage.data);
-        }
-    } else {
-        gStage = &stage;
-        engine.RegisterScene("Autoplay", kAutoplaySceneIndex, BuildStage);
-        engine.LoadScene(kAutoplaySceneIndex);
-        Time::SetTimeScale(1);
-        host.Frame(options.frameSeconds);
-        gStage = nullptr;
-        car = stage.car.TryGet();
-    }
+    std::unique_ptr<AutoplayStage> stage;
+    if (options.realScene)
+        stage = std::make_unique<GameplayStage>(host, engine, mode, level, options.model,
+                                                options.frameSeconds);
+    else
+        stage = std::make_unique<BareStage>(host, engine, options.frameSeconds);
+    error = stage->Start(data);
+    if (!error.empty()) return Unplayable(result, options, error);
+    Drive drive(*stage, data, options, result);
+    if (!drive.HasCar()) return Unplayable(result, options, "no car to drive on the level");
 
-    auto* probe = car ? car->GetComponent<AutoplayProbe>() : nullptr;
-    auto* pilot = car ? car->GetComponent<Autopilot>() : nullptr;
-    auto* controller = car ? car->GetComponent<VehicleController>() : nullptr;
-    auto* body = car ? car->GetComponent<RigidBody>() : nullptr;
-    if (!probe || !pilot || !controller || !body) {
-        result.error = "no car to drive on the level";
-        Say(options, "level %d-%02d cannot be played: %s\n", mode, level, result.error.c_str());
-        return result;
-    }
-    result.length = pilot->Path().Length();
-    Say(options, "level %d-%02d \"%s\": %.0f m, time limit %.0f s\n", mode, level,
-        stage.data.name.c_str(), result.length, result.timeLimit);
-
-    if (Tracing())
-        for (std::size_t i = 0; i < stage.data.track.size(); ++i)
-            std::fprintf(stderr, "segment %zu %s from %.1f to %.1f\n", i,
-                         SegmentTypeName(stage.data.track[i].type),
-                         pilot->Path().SegmentStart(static_cast<int>(i)),
-                         pilot->Path().SegmentEnd(static_cast<int>(i)));
-    const double start = Time::GameTime();
-    const double giveUp = result.timeLimit * 1.5 + 30;
-    const float floorY = stage.objects.lowestY - 60;
-    std::size_t seenCheckpoints = 0;
-    int hits = 0;
-    bool offerSeen = false;
-    float bestS = 0;
-    double bestAt = 0;
-    float lastHealth = probe->health;
+    drive.Begin();
     while (true) {
         host.Frame(options.frameSeconds);
-        double t = Time::GameTime() - start;
-        if (Tracing()) {
-            Vec3 p = body->Position();
-            PathFrame pf = pilot->Path().At(pilot->Progress());
-            std::fprintf(stderr, "lat=%.2f ", Dot(p - pf.position, pf.right));
-            std::fprintf(stderr, "t=%.2f s=%.1f pos=(%.1f %.1f %.1f) v=%.1f target=%.1f thr=%.2f brk=%.2f steer=%.2f ground=%d off=%.2f\n",
-                         t, pilot->Progress(), p.x, p.y, p.z, controller->speed, pilot->TargetSpeed() * 3.6f,
-                         controller->throttleInput, controller->brakeInput, controller->steerInput,
-                         controller->GroundedWheelCount(), pilot->Plan().OffsetAt(pilot->Progress()));
-        }
-        result.peakSpeed = std::max(result.peakSpeed, controller->speed);
-        while (seenCheckpoints < probe->checkpointTimes.size()) {
-            ++seenCheckpoints;
-            if (options.verbose)
-                Say(options, "  checkpoint %zu/%d at %.1f s\n", seenCheckpoints,
-                    result.checkpointCount, probe->checkpointTimes[seenCheckpoints - 1] - start);
-        }
-        if (probe->health < lastHealth) {
-            ++hits;
-            Say(options, "  hit an obstacle at %.1f s (health %.0f)\n", t, probe->health);
-        }
-        lastHealth = probe->health;
-        if (probe->finished) {
-            result.finished = true;
-            result.finishSeconds = t;
-            Say(options, "  finish at %.1f s (limit %.0f s), peak %.0f km/h\n", t,
-                result.timeLimit, result.peakSpeed);
-            break;
-        }
-        if (options.realScene) {
-            // The game's own failure: its revive offer starts (a fall or a wrecked car).
-            bool offer = GCFailScript::inst && GCFailScript::inst->OfferRunning();
-            if (offer && !offerSeen && probe->failure.empty())
-                probe->failure = body->Position().y < stage.data.startPosition.y - 200 ||
-                                         controller->GroundedWheelCount() == 0
-                                     ? "fell off the track"
-                                     : "health ran out";
-            offerSeen = offer;
-        } else {
-            if (probe->failure.empty() && body->Position().y < floorY) probe->failure = "fell off the track";
-            if (probe->failure.empty() && probe->health <= 1) probe->failure = "wrecked on obstacles";
-        }
-        if (!probe->failure.empty()) {
-            ++result.failures;
-            Say(options, "  failure at %.1f s, %.0f m along (%s): %s\n", t, pilot->Progress(),
-                Where(stage.data, pilot->Path(), pilot->Progress()).c_str(), probe->failure.c_str());
-            probe->failure.clear();
-            if (result.revives >= options.maxRevives) break;
-            if (options.realScene) {
-                // The revive a player buys: the offer's button and a rewarded video; spikes
-                // offer none.
-                if (!GCFailScript::inst || !GCFailScript::inst->OfferRunning()) break;
-                ++result.revives;
-                GCFailScript::inst->revivefunctionality();
-                for (int i = 0; i < 5 && GCFailScript::inst && GCFailScript::inst->OfferRunning(); ++i)
-                    host.Frame(options.frameSeconds);
-            } else {
-                // The revive: back on the respawn marker, at rest, with full health.
-                ++result.revives;
-                SceneObject* marker = stage.respawn.TryGet();
-                Vec3 p = marker ? marker->Pose().Position() : stage.objects.startPosition;
-                Quat q = marker ? marker->Pose().Rotation() : stage.objects.startRotation;
-                body->Teleport(p, q);
-                body->SetVelocity({});
-                body->SetAngularVelocity({});
-                probe->health = lastHealth = 30;
-                Time::SetTimeScale(1);
-            }
-            pilot->Relocate();
-            Say(options, "  revive %d at %.1f s\n", result.revives, t);
-        }
-        // No headway for a long while: it will not get there.
-        if (pilot->Progress() > bestS + 5) {
-            bestS = pilot->Progress();
-            bestAt = t;
-        }
-        if (t > giveUp || t - bestAt > 25) {
-            Say(options, "  gave up at %.1f s, %.0f m of %.0f m along (%s)\n", t, pilot->Progress(),
-                result.length, Where(stage.data, pilot->Path(), pilot->Progress()).c_str());
-            break;
-        }
+        if (!drive.Watch() || drive.Finished()) break;
+        if (drive.Failed() && !drive.Revive()) break;
+        if (drive.Stalled()) break;
     }
-    (void)hits;
-    DrivingControls::scripted = {};
-    result.checkpoints = static_cast<int>(seenCheckpoints);
-    result.reached = pilot->Progress();
-    Time::SetTimeScale(1);
+    drive.End();
     result.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     return result;
@@ -422,5 +311,4 @@ void DriveWhenReady(Engine& engine, int mode, int level) {
     starter.level = level;
 }
 
-}  // namespace automation
-}  // namespace stuntway
+}  // namespace stuntway::automation

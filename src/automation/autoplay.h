@@ -2,12 +2,9 @@
 // checkpoints, failures (a fall into the failure volume, spikes, a wrecked car), revives and
 // the finish, with game times. A sweep plays several levels and prints one report line each.
 //
-// In the gameplay scene the autopilot drives the showroom's model through the driving
-// controls, and the game's own finish, failure and revive decide; the bare stage is the level
-// alone for tests and tuning: the builder's level with a car of the showroom's model
-// on the start pose, the respawn marker "spwan" that checkpoints move, the real vehicle
-// components (player_Car, HandleTyreGrip) and, for mega ramps, a finish trigger at the
-// level's finish point. A revive puts the car back on the respawn marker, as the game does.
+// A level is driven on a stage (autoplay_stage.h): the gameplay scene, where the autopilot drives
+// the showroom's model through the driving controls and the game's own finish, failure and revive
+// decide, or the bare stage, the level alone with the kit's car, for tests and tuning.
 #pragma once
 
 #include <cstdio>
@@ -21,7 +18,7 @@ namespace automation {
 class GameHost;
 
 struct AutoplayOptions {
-    int model = 0;                   ///< showroom model the car is made from
+    int model = 0;                   ///< showroom model driven in the gameplay scene
     // Play in the gameplay scene "PlayMenu" with the showroom's car (the runtime must have
     // booted the services); otherwise on a bare stage of the level alone.
     bool realScene = false;

@@ -129,6 +129,33 @@ void NormalMatrix(const Mat4& model, float out[9]) {
         for (int c = 0; c < 3; ++c) out[c * 3 + r] = inv.At(c, r);
 }
 
+// Where the light shines (world); without a scene light, the afternoon sun's.
+Vec3 LightDirection(const DirectionalLight* sceneLight) {
+    Vec3 dir = sceneLight ? sceneLight->Pose().Forward() : Vec3{0.35f, -0.8f, 0.45f}.Normalized();
+    if (dir.LengthSquared() < 1e-6f) dir = {0, -1, 0};
+    return dir;
+}
+
+// The light's view and projection of the shadow map, around the part of the world in front of
+// the camera.
+Mat4 ShadowViewProj(const Transform& camPose, const Vec3& lightDir) {
+    const float distance = SceneRenderer::kShadowDistance;
+    Quat lightRot =
+        Quat::LookRotation(lightDir, std::fabs(lightDir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0});
+    float radius = distance * 0.6f;
+    Vec3 centre = camPose.Position() + camPose.Forward() * (distance * 0.4f);
+    Mat4 lightView = Mat4::ViewFromCamera({0, 0, 0}, lightRot);
+    Vec3 c = lightView.TransformPoint(centre);
+    // Snap to whole texels so the shadows do not crawl as the camera moves.
+    float texel = 2 * radius / SceneRenderer::kShadowSize;
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    const float depthRange = 600;
+    Mat4 lightProj = Mat4::Orthographic(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                        -c.z - depthRange, -c.z + depthRange);
+    return lightProj * lightView;
+}
+
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
@@ -176,11 +203,39 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
-    const Transform& camPose = camera->Pose();
-    Vec3 camPos = camPose.Position();
-
-    // Everything to draw this frame, and the scene's first live light.
+    const View view = ViewOf(*camera, width, height);
     std::vector<Item> items;
+    const DirectionalLight* sceneLight = Collect(view.position, items);
+    DirectionalLight fallbackLight;   // an afternoon sun with the light's defaults
+    const Vec3 lightDir = LightDirection(sceneLight);
+    const Lighting lighting{sceneLight ? *sceneLight : fallbackLight, lightDir,
+                            ShadowViewProj(camera->Pose(), lightDir)};
+
+    // Both passes: depth-tested, both faces, opaque unless a pass blends.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+
+    ShadowPass(items, lighting);
+    glViewport(0, 0, width, height);
+    SkyPass(view, lighting);
+    MainPass(items, view, lighting);
+    mMeshes.DropExpired();
+}
+
+SceneRenderer::View SceneRenderer::ViewOf(const Camera& camera, int width, int height) {
+    const Transform& pose = camera.Pose();
+    View view{&camera, pose.Position(), {}};
+    float aspect = static_cast<float>(width) / static_cast<float>(height);
+    Mat4 proj = Mat4::Perspective(camera.fieldOfView, aspect, std::max(0.01f, camera.nearClip),
+                                  std::max(camera.nearClip + 0.1f, camera.farClip));
+    view.viewProj = proj * Mat4::ViewFromCamera(view.position, pose.Rotation());
+    return view;
+}
+
+const DirectionalLight* SceneRenderer::Collect(const Vec3& camPos, std::vector<Item>& items) {
     const DirectionalLight* sceneLight = nullptr;
     Engine::Current().ForEachActiveObject([&](SceneObject& o) {
         if (o.PendingDestroy()) return;
@@ -198,42 +253,10 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height) {
                              Distance(p, camPos)});
         }
     });
+    return sceneLight;
+}
 
-    // Without a light: an afternoon sun with the light's defaults.
-    DirectionalLight fallbackLight;
-    const DirectionalLight& light = sceneLight ? *sceneLight : fallbackLight;
-    Vec3 lightDir = sceneLight ? sceneLight->Pose().Forward()
-                               : Vec3{0.35f, -0.8f, 0.45f}.Normalized();
-    if (lightDir.LengthSquared() < 1e-6f) lightDir = {0, -1, 0};
-
-    Quat camRot = camPose.Rotation();
-    float aspect = static_cast<float>(width) / static_cast<float>(height);
-    Mat4 view = Mat4::ViewFromCamera(camPos, camRot);
-    Mat4 proj = Mat4::Perspective(camera->fieldOfView, aspect, std::max(0.01f, camera->nearClip),
-                                  std::max(camera->nearClip + 0.1f, camera->farClip));
-    Mat4 viewProj = proj * view;
-
-    // Shadow map around the part of the world in front of the camera.
-    Quat lightRot = Quat::LookRotation(lightDir, std::fabs(lightDir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0});
-    float radius = kShadowDistance * 0.6f;
-    Vec3 centre = camPos + camPose.Forward() * (kShadowDistance * 0.4f);
-    Mat4 lightView = Mat4::ViewFromCamera({0, 0, 0}, lightRot);
-    Vec3 c = lightView.TransformPoint(centre);
-    // Snap to whole texels so the shadows do not crawl as the camera moves.
-    float texel = 2 * radius / kShadowSize;
-    c.x = std::floor(c.x / texel) * texel;
-    c.y = std::floor(c.y / texel) * texel;
-    const float depthRange = 600;
-    Mat4 lightProj = Mat4::Orthographic(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
-                                        -c.z - depthRange, -c.z + depthRange);
-    Mat4 lightViewProj = lightProj * lightView;
-
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-
+void SceneRenderer::ShadowPass(const std::vector<Item>& items, const Lighting& lighting) {
     glBindFramebuffer(GL_FRAMEBUFFER, mShadowFbo);
     glViewport(0, 0, kShadowSize, kShadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -241,8 +264,9 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height) {
     glPolygonOffset(1.5f, 2.0f);
     mDepth.Use();
     GLint dModel = mDepth.Uniform("uModel");
-    glUniformMatrix4fv(mDepth.Uniform("uLightViewProj"), 1, GL_FALSE, lightViewProj.Data());
+    glUniformMatrix4fv(mDepth.Uniform("uLightViewProj"), 1, GL_FALSE, lighting.viewProj.Data());
     for (const Item& it : items) {
+        // See-through items let the light through.
         if (!it.renderer->castShadows || it.renderer->color.a < 0.99f) continue;
         glUniformMatrix4fv(dModel, 1, GL_FALSE, it.model.Data());
         glBindVertexArray(it.mesh->vao);
@@ -251,31 +275,37 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height) {
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
+}
 
+void SceneRenderer::SkyPass(const View& view, const Lighting& lighting) {
+    const DirectionalLight& light = lighting.light;
     glClearColor(light.fogColor.r, light.fogColor.g, light.fogColor.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    // Sky: the camera's background at the zenith fading to the fog colour at the horizon.
+    // The camera's background at the zenith fading to the fog colour at the horizon.
     glDepthMask(GL_FALSE);
     mSky.Use();
-    glUniformMatrix4fv(mSky.Uniform("uInvViewProj"), 1, GL_FALSE, viewProj.Inverse().Data());
-    SetVec3(mSky.Uniform("uCameraPos"), camPos);
-    SetVec3(mSky.Uniform("uZenith"), Rgb(camera->background));
+    glUniformMatrix4fv(mSky.Uniform("uInvViewProj"), 1, GL_FALSE, view.viewProj.Inverse().Data());
+    SetVec3(mSky.Uniform("uCameraPos"), view.position);
+    SetVec3(mSky.Uniform("uZenith"), Rgb(view.camera->background));
     SetVec3(mSky.Uniform("uHorizon"), Rgb(light.fogColor));
-    SetVec3(mSky.Uniform("uLightDir"), lightDir);
+    SetVec3(mSky.Uniform("uLightDir"), lighting.direction);
     SetVec3(mSky.Uniform("uSunColor"), Rgb(light.color) * light.intensity);
     glBindVertexArray(mSkyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
+}
 
+void SceneRenderer::MainPass(const std::vector<Item>& items, const View& view,
+                             const Lighting& lighting) {
+    const DirectionalLight& light = lighting.light;
     mLit.Use();
-    glUniformMatrix4fv(mLit.Uniform("uViewProj"), 1, GL_FALSE, viewProj.Data());
-    glUniformMatrix4fv(mLit.Uniform("uLightViewProj"), 1, GL_FALSE, lightViewProj.Data());
-    SetVec3(mLit.Uniform("uLightDir"), lightDir);
+    glUniformMatrix4fv(mLit.Uniform("uViewProj"), 1, GL_FALSE, view.viewProj.Data());
+    glUniformMatrix4fv(mLit.Uniform("uLightViewProj"), 1, GL_FALSE, lighting.viewProj.Data());
+    SetVec3(mLit.Uniform("uLightDir"), lighting.direction);
     SetVec3(mLit.Uniform("uLightColor"), Rgb(light.color) * light.intensity);
     SetVec3(mLit.Uniform("uAmbient"), Rgb(light.ambient));
-    SetVec3(mLit.Uniform("uCameraPos"), camPos);
+    SetVec3(mLit.Uniform("uCameraPos"), view.position);
     SetVec3(mLit.Uniform("uFogColor"), Rgb(light.fogColor));
     glUniform2f(mLit.Uniform("uFog"), light.fogStart, light.fogEnd);
     glUniform1f(mLit.Uniform("uShadowOn"), 1.0f);
@@ -314,7 +344,6 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height) {
     }
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);
-    mMeshes.DropExpired();
 }
 
 }  // namespace stuntway::sdl_gl

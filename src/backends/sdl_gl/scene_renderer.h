@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include <string>
+#include <vector>
 
 #include "backends/sdl_gl/gl_math.h"
 #include "backends/sdl_gl/gl_shader.h"
@@ -42,6 +43,28 @@ private:
         Mat4 model;
         float distance;              ///< m from the camera, for sorting see-through items
     };
+    // Where the camera is and what it sees.
+    struct View {
+        const Camera* camera;
+        Vec3 position;               ///< world
+        Mat4 viewProj;
+    };
+    // The frame's light: the scene's or a default sun, and its shadow map's projection.
+    struct Lighting {
+        const DirectionalLight& light;
+        Vec3 direction;              ///< world, where it shines
+        Mat4 viewProj;               ///< world to the shadow map
+    };
+
+    static View ViewOf(const Camera& camera, int width, int height);
+    // Gathers the meshes of the active objects into `items`; returns the first live light.
+    const DirectionalLight* Collect(const Vec3& cameraPos, std::vector<Item>& items);
+    // Depth of the opaque shadow casters into the shadow map, seen from the light.
+    void ShadowPass(const std::vector<Item>& items, const Lighting& lighting);
+    // Clears to the fog colour and draws the sky behind everything.
+    void SkyPass(const View& view, const Lighting& lighting);
+    // The lit meshes with shadows and fog: opaque ones first, then see-through ones far to near.
+    void MainPass(const std::vector<Item>& items, const View& view, const Lighting& lighting);
 
     ShaderProgram mLit, mDepth, mSky;
     GLuint mShadowFbo = 0, mShadowTex = 0, mSkyVao = 0;
