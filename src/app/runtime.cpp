@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "art/game_art.h"
 #include "backends/box2d/box2d_world.h"
 #include "backends/bullet/bullet_world.h"
 #include "backends/openal/openal_device.h"
@@ -16,6 +17,7 @@
 #include "platform/audio.h"
 #include "platform/screen_cover.h"
 #include "scenes/scenes.h"
+#include "vehicles/driving_bindings.h"
 
 namespace stuntway {
 namespace fs = std::filesystem;
@@ -84,7 +86,10 @@ Runtime::Runtime(const RuntimeOptions& options) {
     mServices = std::make_unique<sim::SimServices>(services);
     mServices->Install();
 
+    // The game's pictures, sounds and driving keys, before anything can ask for them.
+    RegisterGameArt();
     Input::Reset();
+    BindDrivingControls();
     if (options.headless) Screen::SetSize(1280, 720);
     mEngine = std::make_unique<Engine>();
     mEngine->AddSystem(&mInput);

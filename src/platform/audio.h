@@ -9,12 +9,12 @@
 //   AudioDevice   what a backend implements (src/backends/openal); tests may install a fake
 //   AudioSystem   the frame step that pushes source levels and ends finished clips
 //
-// Clips are named (audio_clips.h): `source.clip = clips::kEngineIdle`.
+// Clips are looked up by name in the clip registry (audio_clips.h), which the game fills at start.
 //
 // A typical engine sound, two loops cross-faded by rpm:
-//   auto& idle = car.AddComponent<AudioSource>();              // in the scene builder
-//   idle.clip = clips::kEngineIdle; idle.loop = true;          // plays when the car wakes
-//   ...every frame: idle.pitch = 1 + ratio; idle.volume = 1 - ratio;
+//   auto& low = car.AddComponent<AudioSource>();               // in the scene builder
+//   low.clip = lowLoopName; low.loop = true;                   // plays when the car wakes
+//   ...every frame: low.pitch = 1 + ratio; low.volume = 1 - ratio;
 // AddComponent on a live object wakes the source at once, before its fields are set: set
 // playOnAwake there only through the builder, or call Play() after configuring it.
 //
@@ -36,7 +36,7 @@ class AudioSource : public Component {
 public:
     static void Describe(Describer<AudioSource>& d);
 
-    std::string clip;                ///< clip name (audio_clips.h); "" plays nothing
+    std::string clip;                ///< registered clip name (audio_clips.h); "" plays nothing
     bool loop = false;
     bool playOnAwake = true;         ///< Play() each time the source becomes active and enabled
     float pitch = 1;                 ///< playback rate, 1 = as recorded; <= 0 is silent and still

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <map>
 
 namespace stuntway {
@@ -51,6 +52,19 @@ State& S() {
     return s;
 }
 
+// Kept apart from the device state: Reset() leaves the bindings alone.
+struct Table {
+    std::map<std::string, AxisBinding, std::less<>> axes;
+    std::map<std::string, ButtonBinding, std::less<>> buttons;
+};
+
+Table& Bindings() {
+    static Table t;
+    return t;
+}
+
+constexpr std::string_view kMouseX = "Mouse X", kMouseY = "Mouse Y";
+
 bool KeyHeld(Key k) { return S().keys.held[static_cast<std::size_t>(k)]; }
 bool KeyDown(Key k) { return S().keys.down[static_cast<std::size_t>(k)]; }
 float Pad(PadAxis a) { return S().padConnected ? S().padAxes[static_cast<std::size_t>(a)] : 0; }
@@ -64,6 +78,24 @@ bool PadDown(PadButton b) {
 // Keyboard gives full deflection; the stick wins when it is pushed further.
 float Combine(float keyboard, float stick) {
     return std::fabs(stick) > std::fabs(keyboard) ? stick : keyboard;
+}
+
+bool AnyHeld(const std::vector<Key>& keys) {
+    return std::any_of(keys.begin(), keys.end(), KeyHeld);
+}
+
+float Read(const AxisBinding& b) {
+    float keyboard = (AnyHeld(b.positive) ? 1.0f : 0.0f) - (AnyHeld(b.negative) ? 1.0f : 0.0f);
+    return b.pad ? Combine(keyboard, Pad(*b.pad)) : keyboard;
+}
+
+bool Held(const ButtonBinding& b) {
+    return AnyHeld(b.keys) || std::any_of(b.padButtons.begin(), b.padButtons.end(), PadHeld);
+}
+
+bool WentDown(const ButtonBinding& b) {
+    return std::any_of(b.keys.begin(), b.keys.end(), KeyDown) ||
+           std::any_of(b.padButtons.begin(), b.padButtons.end(), PadDown);
 }
 
 const std::array<const char*, static_cast<std::size_t>(Key::Count)>& Names() {
@@ -133,48 +165,42 @@ bool Input::GetPadButtonDown(PadButton button) { return PadDown(button); }
 
 float Input::GetAxis(std::string_view name) {
     if (auto it = S().overrides.find(name); it != S().overrides.end()) return it->second;
-    auto keyAxis = [](Key neg1, Key neg2, Key pos1, Key pos2) {
-        float v = 0;
-        if (KeyHeld(pos1) || KeyHeld(pos2)) v += 1;
-        if (KeyHeld(neg1) || KeyHeld(neg2)) v -= 1;
-        return v;
-    };
-    if (name == "Horizontal")
-        return Combine(keyAxis(Key::A, Key::Left, Key::D, Key::Right), Pad(PadAxis::LeftX));
-    if (name == "Vertical")
-        return Combine(keyAxis(Key::S, Key::Down, Key::W, Key::Up), Pad(PadAxis::LeftY));
-    if (name == "Throttle")
-        return std::max(KeyHeld(Key::W) || KeyHeld(Key::Up) ? 1.0f : 0.0f,
-                        Pad(PadAxis::RightTrigger));
-    if (name == "Brake")
-        return std::max(KeyHeld(Key::S) || KeyHeld(Key::Down) ? 1.0f : 0.0f,
-                        Pad(PadAxis::LeftTrigger));
-    if (name == "Mouse X") return (S().framePointer.x - S().previousPointer.x) * 0.1f;
-    if (name == "Mouse Y") return (S().framePointer.y - S().previousPointer.y) * 0.1f;
-    return 0;
+    if (name == kMouseX) return (S().framePointer.x - S().previousPointer.x) * 0.1f;
+    if (name == kMouseY) return (S().framePointer.y - S().previousPointer.y) * 0.1f;
+    const auto& axes = Bindings().axes;
+    auto it = axes.find(name);
+    return it == axes.end() ? 0.0f : Read(it->second);
 }
 
 bool Input::GetButton(std::string_view name) {
     if (auto it = S().overrides.find(name); it != S().overrides.end()) return it->second != 0;
-    if (name == "Handbrake") return KeyHeld(Key::Space) || PadHeld(PadButton::A);
-    if (name == "Nitro")
-        return KeyHeld(Key::LeftShift) || KeyHeld(Key::RightShift) || PadHeld(PadButton::B) ||
-               PadHeld(PadButton::RightShoulder);
-    if (name == "Submit") return KeyHeld(Key::Return) || PadHeld(PadButton::Start);
-    if (name == "Cancel") return KeyHeld(Key::Escape) || PadHeld(PadButton::Back);
-    return false;
+    const auto& buttons = Bindings().buttons;
+    auto it = buttons.find(name);
+    return it != buttons.end() && Held(it->second);
 }
 
 bool Input::GetButtonDown(std::string_view name) {
     if (S().overrides.count(name)) return false;
-    if (name == "Handbrake") return KeyDown(Key::Space) || PadDown(PadButton::A);
-    if (name == "Nitro")
-        return KeyDown(Key::LeftShift) || KeyDown(Key::RightShift) || PadDown(PadButton::B) ||
-               PadDown(PadButton::RightShoulder);
-    if (name == "Submit") return KeyDown(Key::Return) || PadDown(PadButton::Start);
-    if (name == "Cancel") return KeyDown(Key::Escape) || PadDown(PadButton::Back);
-    return false;
+    const auto& buttons = Bindings().buttons;
+    auto it = buttons.find(name);
+    return it != buttons.end() && WentDown(it->second);
 }
+
+// ---- the action table -----------------------------------------------------------------------
+
+bool Input::BindAxis(std::string name, AxisBinding binding) {
+    if (name.empty() || name == kMouseX || name == kMouseY) return false;
+    Bindings().axes[std::move(name)] = std::move(binding);
+    return true;
+}
+
+bool Input::BindButton(std::string name, ButtonBinding binding) {
+    if (name.empty()) return false;
+    Bindings().buttons[std::move(name)] = std::move(binding);
+    return true;
+}
+
+void Input::ClearBindings() { Bindings() = Table{}; }
 
 // ---- feeding --------------------------------------------------------------------------------
 
@@ -228,7 +254,9 @@ void Input::FeedPadConnected(bool connected) {
 
 void Input::FeedPadAxis(PadAxis axis, float value) {
     auto i = static_cast<std::size_t>(axis);
-    if (i < S().padAxes.size()) S().padAxes[i] = value;
+    if (i >= S().padAxes.size()) return;
+    bool trigger = axis == PadAxis::LeftTrigger || axis == PadAxis::RightTrigger;
+    S().padAxes[i] = std::isfinite(value) ? std::clamp(value, trigger ? 0.0f : -1.0f, 1.0f) : 0;
 }
 
 void Input::FeedPadButton(PadButton button, bool down) {

@@ -1,24 +1,23 @@
-// Input: keyboard, pointer, touch and gamepad behind one static facade, the same headless and
-// windowed. The window backend (or a script, or a test) feeds events between frames; the frame
-// commits them in its input step, so "pressed this frame" holds for exactly one frame even when a
-// key went down and up again between two frames.
+// Input: device state (keyboard, pointer, touch, gamepad) and a table of named actions bound to
+// them, behind one static facade, the same headless and windowed. The window backend (or a
+// script, or a test) feeds events between frames; the frame commits them in its input step, so
+// "pressed this frame" holds for exactly one frame even when a key went down and up again between
+// two frames.
 //
 // Pointer positions are in drawable pixels with the origin at the bottom left (as UI rectangles
 // and camera rays use them); the overlay uses the top left instead (overlay.h).
 //
-// Named axes and buttons read all devices at once, so driving code asks one question:
-//   "Horizontal"  A/D, Left/Right, gamepad left stick x           -1 .. 1
-//   "Vertical"    W/S, Up/Down, gamepad left stick y (up positive) -1 .. 1
-//   "Throttle"    W, Up, gamepad right trigger                      0 .. 1
-//   "Brake"       S, Down, gamepad left trigger                     0 .. 1
+// Named actions read all devices at once, so game code asks one question. The game binds its
+// actions at start (BindAxis, BindButton): an axis to keys for -1 and +1 and a pad axis, a button
+// to keys and pad buttons. Two axes are the platform's own and cannot be rebound:
 //   "Mouse X"     pointer movement this frame, pixels x 0.1 (right positive)
 //   "Mouse Y"     pointer movement this frame, pixels x 0.1 (up positive)
-//   buttons "Handbrake" (Space, gamepad A), "Nitro" (either Shift, gamepad B or right shoulder),
-//   "Submit" (Return, gamepad Start), "Cancel" (Escape, gamepad Back)
 // A script may pin any named axis or button (SetAxisOverride), which wins over the devices.
+// Bindings are configuration, not state: Reset() keeps them.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +58,20 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+// An axis of the action table. Keys give full deflection (both sides held: 0); the pad axis wins
+// when it is pushed further than the keys.
+struct AxisBinding {
+    std::vector<Key> negative;       ///< keys that read -1
+    std::vector<Key> positive;       ///< keys that read +1
+    std::optional<PadAxis> pad;      ///< read while a pad is connected
+};
+
+// A button of the action table: held while any of its keys or pad buttons is held.
+struct ButtonBinding {
+    std::vector<Key> keys;
+    std::vector<PadButton> padButtons;
+};
+
 // The drawable size the game renders to; headless runs keep 1280 x 720.
 class Screen {
 public:
@@ -94,10 +107,16 @@ public:
     static bool GetPadButton(PadButton button);
     static bool GetPadButtonDown(PadButton button);
 
-    // Named axes and buttons (header comment); 0 / false for unknown names.
+    // Named axes and buttons (header comment); 0 / false for unbound names.
     static float GetAxis(std::string_view name);
     static bool GetButton(std::string_view name);
     static bool GetButtonDown(std::string_view name);
+
+    // ---- the action table, at start (binding a name again replaces its binding)
+    // False, and nothing bound, for the platform's own axes and an empty name.
+    static bool BindAxis(std::string name, AxisBinding binding);
+    static bool BindButton(std::string name, ButtonBinding binding);
+    static void ClearBindings();                 // tests: an empty table
 
     // ---- feeding, between frames (window backend, scripts, tests)
     static void FeedKey(Key key, bool down);
@@ -105,12 +124,13 @@ public:
     static void FeedPointerButton(int button, bool down, Vec2 position);
     static void FeedTouch(std::int64_t id, TouchPhase phase, Vec2 position);
     static void FeedPadConnected(bool connected);
-    static void FeedPadAxis(PadAxis axis, float value);
+    static void FeedPadAxis(PadAxis axis, float value);   // clamped to the axis's range
     static void FeedPadButton(PadButton button, bool down);
     // Pins a named axis (or button, with 0 / 1) to `value` until cleared.
     static void SetAxisOverride(std::string_view name, float value);
     static void ClearAxisOverride(std::string_view name);
-    // Everything released, overrides cleared (a new run, or the window lost focus).
+    // Everything released, overrides cleared (a new run, or the window lost focus); the
+    // bindings stay.
     static void Reset();
 
     // The frame's input step (InputSystem::BeginFrame).

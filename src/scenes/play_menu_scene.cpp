@@ -5,6 +5,7 @@
 //
 // The scene is built for the level the store names: the models, the respawn marker, the start
 // marker and the showroom camera stand at that level's start.
+#include "art/names.h"
 #include "core/log.h"
 #include "game_flow/saved_keys.h"
 #include "game_flow/scene_helpers.h"
@@ -12,7 +13,6 @@
 #include "kits/cameras/chase_camera.h"
 #include "kits/cameras/smooth_follow_camera.h"
 #include "platform/audio.h"
-#include "platform/audio_clips.h"
 #include "platform/physics3d.h"
 #include "platform/render.h"
 #include "platform/settings_store.h"

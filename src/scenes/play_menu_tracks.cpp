@@ -1,8 +1,8 @@
 #include "scenes/play_menu_tracks.h"
 
+#include "art/names.h"
 #include "core/log.h"
 #include "platform/audio.h"
-#include "platform/audio_clips.h"
 #include "platform/render.h"
 #include "track/track_builder.h"
 #include "vehicles/player_car.h"

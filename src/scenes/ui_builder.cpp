@@ -1,6 +1,6 @@
 #include "scenes/ui_builder.h"
 
-#include "platform/audio_clips.h"
+#include "art/names.h"
 
 namespace stuntway::ui {
 

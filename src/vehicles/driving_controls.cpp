@@ -13,6 +13,7 @@
 #include "platform/physics3d.h"
 #include "platform/settings_store.h"
 #include "platform/ui_layout.h"
+#include "vehicles/driving_bindings.h"
 
 namespace stuntway {
 namespace {
@@ -90,11 +91,12 @@ void DrivingControls::HoldPressedButtons() {
 DrivingInput DrivingControls::Gather() const {
     DrivingInput in = scripted;
     // Keyboard and gamepad: the named axes read every device at once.
-    in.throttle = std::max(in.throttle, Input::GetAxis("Throttle"));
-    in.brake = std::max(in.brake, Input::GetAxis("Brake"));
-    in.steer += Input::GetAxis("Horizontal");
-    in.handbrake = in.handbrake || Input::GetButton("Handbrake");
-    in.nitro = in.nitro || Input::GetButton("Nitro");
+    using namespace driving_actions;
+    in.throttle = std::max(in.throttle, Input::GetAxis(kThrottle));
+    in.brake = std::max(in.brake, Input::GetAxis(kBrake));
+    in.steer += Input::GetAxis(kSteer);
+    in.handbrake = in.handbrake || Input::GetButton(kHandbrake);
+    in.nitro = in.nitro || Input::GetButton(kNitro);
     if (Held(Throttle)) in.throttle = 1;
     if (Held(Brake)) in.brake = 1;
     if (Held(Left)) in.steer -= 1;

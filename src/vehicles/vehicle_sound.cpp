@@ -13,7 +13,10 @@ void VehicleSound::Describe(Describer<VehicleSound>& d) {
     d.Field("idle", &VehicleSound::idle)
         .Field("high", &VehicleSound::high)
         .Field("gearStep", &VehicleSound::gearStep)
-        .Field("skidSlip", &VehicleSound::skidSlip);
+        .Field("skidSlip", &VehicleSound::skidSlip)
+        .Field("startClip", &VehicleSound::startClip)
+        .Field("gearClip", &VehicleSound::gearClip)
+        .Field("skidClip", &VehicleSound::skidClip);
 }
 
 float VehicleSound::RevRatio(float speedKmh, float topSpeedKmh, float throttle, float gearStep) {
@@ -43,7 +46,7 @@ void VehicleSound::OnFrame() {
     // Started here rather than on enable: the sources' own objects wake after this one.
     if (mStarting) {
         mStarting = false;
-        high->PlayOneShot(clips::kEngineStart, 0.8f);
+        high->PlayOneShot(startClip, 0.8f);
     }
     if (!idle->IsPlaying()) idle->Play();
     if (!high->IsPlaying()) high->Play();
@@ -57,7 +60,7 @@ void VehicleSound::OnFrame() {
     high->volume = 0.15f + 0.55f * revs * (0.6f + 0.4f * throttle);
 
     int gear = static_cast<int>(std::fabs(car.speed) / std::max(1.0f, gearStep));
-    if (gear > mGear && throttle > 0.1f) high->PlayOneShot(clips::kGearChange, 0.6f);
+    if (gear > mGear && throttle > 0.1f) high->PlayOneShot(gearClip, 0.6f);
     mGear = gear;
 
     mSkidCooldown = std::max(0.0f, mSkidCooldown - Time::DeltaTime());
@@ -66,7 +69,7 @@ void VehicleSound::OnFrame() {
         WheelCollider* wheel = car.Wheel(i);
         WheelHit hit;
         if (wheel && wheel->GetGroundHit(hit) && std::fabs(hit.sidewaysSlip) > skidSlip) {
-            high->PlayOneShot(clips::kSkid, 0.7f);
+            high->PlayOneShot(skidClip, 0.7f);
             mSkidCooldown = 1.2f;  // about the clip's length: one squeal at a time
             return;
         }
@@ -83,8 +86,8 @@ VehicleSound& AddVehicleSound(SceneObject& car) {
         return Handle<AudioSource>(&s);
     };
     auto& sound = car.AddComponent<VehicleSound>();
-    sound.idle = source("EngineIdle", clips::kEngineIdle);
-    sound.high = source("EngineHigh", clips::kEngineHigh);
+    sound.idle = source("EngineIdle", VehicleSound::kIdleLoop);
+    sound.high = source("EngineHigh", VehicleSound::kHighLoop);
     return sound;
 }
 

@@ -1,11 +1,13 @@
-// Audio sources on the frame loop (with a recording device and with none), the synthesised clips,
-// and the OpenAL device listened to through its loopback mixer.
+// Audio sources on the frame loop (with a recording device and with none), the clip registry and
+// the game's synthesised clips, and the OpenAL device listened to through its loopback mixer.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
 
 #include "app/runtime.h"
+#include "art/game_art.h"
+#include "art/names.h"
 #include "backends/openal/openal_device.h"
 #include "core/engine.h"
 #include "core/log.h"
@@ -66,6 +68,7 @@ class AudioSourceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::SetSink(nullptr);
+        RegisterGameArt();
         Audio::Reset();
         Audio::Use(&device);
         engine = std::make_unique<Engine>();
@@ -232,9 +235,15 @@ TEST_F(AudioSourceTest, ButtonClickSoundsOnlyWhenTheClickFires) {
 
 // ---- the clips --------------------------------------------------------------------------------
 
+const char* const kGameClips[] = {clips::kEngineIdle, clips::kEngineHigh,  clips::kSkid,
+                                  clips::kGearChange, clips::kEngineStart, clips::kCheckpoint,
+                                  clips::kWin,        clips::kExplosion,   clips::kButtonClick};
+
 TEST(AudioClipsTest, EveryClipIsAudibleBoundedAndJoinsCleanly) {
-    ASSERT_EQ(AudioClips::Names().size(), 9u);
-    for (const std::string& name : AudioClips::Names()) {
+    RegisterGameArt();
+    ASSERT_EQ(std::size(kGameClips), 9u);
+    ASSERT_GE(AudioClips::Names().size(), 9u);
+    for (const std::string name : kGameClips) {
         SCOPED_TRACE(name);
         const AudioClipData* c = AudioClips::Find(name);
         ASSERT_NE(c, nullptr);
@@ -266,6 +275,7 @@ TEST(AudioClipsTest, EveryClipIsAudibleBoundedAndJoinsCleanly) {
 }
 
 TEST(AudioClipsTest, TheHighRpmLayerIsHigherThanIdle) {
+    RegisterGameArt();
     // Zero crossings per second stand in for pitch.
     auto crossings = [](const AudioClipData& c) {
         int n = 0;

@@ -4,6 +4,7 @@
 #include "game_flow/scene_helpers.h"
 #include "gameplay_fixture.h"
 #include "platform/input.h"
+#include "vehicles/driving_bindings.h"
 #include "vehicles/driving_controls.h"
 
 namespace stuntway::testing {
@@ -12,6 +13,7 @@ namespace {
 class ControlsTest : public GameplayTest {
 protected:
     void Open() {
+        BindDrivingControls();   // as the game does at start
         engine.AddSystem(&input);
         GameplayTest::Open();
         SceneObject& panel = engine.CreateObject("DrivingControls", scene.ui->RcPanel.Get());

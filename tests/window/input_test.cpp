@@ -1,14 +1,25 @@
-// The input facade: frame commits, taps shorter than a frame, named axes, touch and overrides.
+// The input facade: frame commits, taps shorter than a frame, the action table and the game's
+// driving bindings, touch and overrides.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/input.h"
+#include "vehicles/driving_bindings.h"
 
 namespace stuntway {
 namespace {
 
 struct InputTest : ::testing::Test {
-    void SetUp() override { Input::Reset(); }
-    void TearDown() override { Input::Reset(); }
+    void SetUp() override {
+        Input::Reset();
+        Input::ClearBindings();
+    }
+    void TearDown() override {
+        Input::Reset();
+        Input::ClearBindings();
+        BindDrivingControls();   // as the game has them, for whatever runs next in this process
+    }
 };
 
 TEST_F(InputTest, PressedThisFrameLastsOneFrame) {
@@ -37,7 +48,82 @@ TEST_F(InputTest, ATapBetweenTwoFramesIsStillSeen) {
     EXPECT_FALSE(Input::GetKey(Key::R));
 }
 
+TEST_F(InputTest, AnAxisTakesItsKeysAtFullDeflectionUnlessThePadIsPushedFurther) {
+    ASSERT_TRUE(Input::BindAxis("Steer", {{Key::Q}, {Key::E, Key::P}, PadAxis::RightX}));
+    struct Case {
+        std::vector<Key> keys;
+        float pad;
+        float value;
+    };
+    const Case cases[] = {
+        {{}, 0, 0},          {{Key::Q}, 0, -1},      {{Key::P}, 0, 1},
+        {{Key::Q, Key::E}, 0, 0},                    // both sides held cancel out
+        {{}, -0.3f, -0.3f},  {{Key::E}, 0.6f, 1},    // keys win until the stick goes further
+        {{Key::E}, -0.6f, 1}, {{Key::Q, Key::E}, 0.2f, 0.2f},
+        {{}, 2.5f, 1},       {{}, std::numeric_limits<float>::quiet_NaN(), 0},   // fed in range
+    };
+    for (const Case& c : cases) {
+        Input::Reset();
+        Input::FeedPadConnected(true);
+        Input::FeedPadAxis(PadAxis::RightX, c.pad);
+        for (Key k : c.keys) Input::FeedKey(k, true);
+        Input::CommitFrame();
+        EXPECT_FLOAT_EQ(Input::GetAxis("Steer"), c.value)
+            << c.keys.size() << " keys, pad " << c.pad;
+    }
+    // Unplugging the pad leaves the keys alone on the axis.
+    Input::FeedPadAxis(PadAxis::RightX, 0.7f);
+    Input::CommitFrame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Steer"), 0.7f);
+    Input::FeedPadConnected(false);
+    Input::CommitFrame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Steer"), 0);
+}
+
+TEST_F(InputTest, AButtonIsHeldByAnyOfItsKeysOrPadButtonsAndBindingsOutliveReset) {
+    ASSERT_TRUE(Input::BindButton("Jump", {{Key::J, Key::K}, {PadButton::Y}}));
+    Input::FeedKey(Key::K, true);
+    Input::CommitFrame();
+    EXPECT_TRUE(Input::GetButton("Jump"));
+    EXPECT_TRUE(Input::GetButtonDown("Jump"));
+    Input::CommitFrame();
+    EXPECT_TRUE(Input::GetButton("Jump"));
+    EXPECT_FALSE(Input::GetButtonDown("Jump"));
+    EXPECT_FLOAT_EQ(Input::GetAxis("Jump"), 0) << "a button is no axis";
+
+    Input::Reset();
+    Input::FeedPadButton(PadButton::Y, true);
+    Input::CommitFrame();
+    EXPECT_FALSE(Input::GetButton("Jump")) << "pad buttons count only while a pad is connected";
+    Input::FeedPadConnected(true);
+    Input::FeedPadButton(PadButton::Y, false);
+    Input::FeedPadButton(PadButton::Y, true);
+    Input::CommitFrame();
+    EXPECT_TRUE(Input::GetButton("Jump")) << "the binding survived Reset";
+    EXPECT_TRUE(Input::GetButtonDown("Jump"));
+
+    // Binding a name again replaces what it was bound to.
+    ASSERT_TRUE(Input::BindButton("Jump", {{Key::J}, {}}));
+    Input::CommitFrame();
+    EXPECT_FALSE(Input::GetButton("Jump"));
+    Input::ClearBindings();
+    Input::FeedKey(Key::J, true);
+    Input::CommitFrame();
+    EXPECT_FALSE(Input::GetButton("Jump"));
+}
+
+TEST_F(InputTest, ThePointerAxesAreThePlatformsOwn) {
+    EXPECT_FALSE(Input::BindAxis("Mouse X", {{}, {Key::X}, {}}));
+    EXPECT_FALSE(Input::BindAxis("Mouse Y", {{}, {Key::Y}, {}}));
+    EXPECT_FALSE(Input::BindAxis("", {{}, {Key::Z}, {}}));
+    EXPECT_FALSE(Input::BindButton("", {{Key::Z}, {}}));
+    Input::FeedKey(Key::X, true);
+    Input::CommitFrame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0);
+}
+
 TEST_F(InputTest, DrivingAxesCombineKeysAndPad) {
+    BindDrivingControls();
     struct Case {
         Key key;
         const char* axis;
@@ -45,7 +131,12 @@ TEST_F(InputTest, DrivingAxesCombineKeysAndPad) {
     };
     const Case cases[] = {{Key::Left, "Horizontal", -1}, {Key::D, "Horizontal", 1},
                           {Key::Up, "Vertical", 1},      {Key::S, "Vertical", -1},
-                          {Key::W, "Throttle", 1},       {Key::Down, "Brake", 1}};
+                          {Key::W, "Throttle", 1},       {Key::Down, "Brake", 1},
+                          {Key::A, "Horizontal", -1},    {Key::Right, "Horizontal", 1},
+                          {Key::W, "Vertical", 1},       {Key::Down, "Vertical", -1},
+                          {Key::Up, "Throttle", 1},      {Key::S, "Brake", 1},
+                          {Key::W, "Brake", 0},          {Key::S, "Throttle", 0},
+                          {Key::Space, "Horizontal", 0}};
     for (const Case& c : cases) {
         Input::Reset();
         Input::FeedKey(c.key, true);
@@ -70,6 +161,44 @@ TEST_F(InputTest, DrivingAxesCombineKeysAndPad) {
     Input::ClearAxisOverride("Throttle");
     EXPECT_FLOAT_EQ(Input::GetAxis("Throttle"), 0.7f);
     EXPECT_FLOAT_EQ(Input::GetAxis("no such axis"), 0);
+
+    // Every pad input of the driving bindings, one at a time.
+    struct PadCase {
+        PadAxis axis;
+        const char* name;
+    };
+    for (PadCase c : {PadCase{PadAxis::LeftX, "Horizontal"}, PadCase{PadAxis::LeftY, "Vertical"},
+                      PadCase{PadAxis::RightTrigger, "Throttle"},
+                      PadCase{PadAxis::LeftTrigger, "Brake"}}) {
+        Input::Reset();
+        Input::FeedPadConnected(true);
+        Input::FeedPadAxis(c.axis, 0.5f);
+        Input::CommitFrame();
+        EXPECT_FLOAT_EQ(Input::GetAxis(c.name), 0.5f) << c.name;
+    }
+    struct ButtonCase {
+        Key key;
+        PadButton pad;
+        const char* name;
+    };
+    for (ButtonCase c : {ButtonCase{Key::Space, PadButton::A, "Handbrake"},
+                         ButtonCase{Key::LeftShift, PadButton::B, "Nitro"},
+                         ButtonCase{Key::RightShift, PadButton::RightShoulder, "Nitro"}}) {
+        Input::Reset();
+        Input::FeedKey(c.key, true);
+        Input::CommitFrame();
+        EXPECT_TRUE(Input::GetButtonDown(c.name)) << KeyName(c.key);
+        Input::Reset();
+        Input::FeedPadConnected(true);
+        Input::FeedPadButton(c.pad, true);
+        Input::CommitFrame();
+        EXPECT_TRUE(Input::GetButton(c.name)) << c.name;
+    }
+    Input::Reset();
+    Input::FeedKey(Key::Return, true);
+    Input::FeedKey(Key::Escape, true);
+    Input::CommitFrame();
+    EXPECT_FALSE(Input::GetButton("Handbrake") || Input::GetButton("Nitro"));
 }
 
 TEST_F(InputTest, MouseXIsTheFramesPointerMovement) {

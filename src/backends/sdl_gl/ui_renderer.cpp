@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backends/sdl_gl/sprites.h"
 #include "core/log.h"
 #include "core/scene_object.h"
 
@@ -37,6 +38,17 @@ void main() {
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(Clamp01(v) * 255)); }
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// A picture's sizes and slicing, without its pixels.
+PictureData Layout(const PictureData& p) {
+    PictureData out;
+    out.width = p.width;
+    out.height = p.height;
+    out.border = p.border;
+    out.borderUnits = p.borderUnits;
+    out.cover = p.cover;
+    return out;
+}
 
 bool Intersect(const Rect& a, const Rect& b, Rect& out) {
     float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
@@ -75,19 +87,19 @@ bool UiRenderer::Init(GlslDialect dialect, std::string* error) {
                           reinterpret_cast<void*>(offsetof(Vertex, r)));
     glBindVertexArray(0);
 
-    SpritePicture white;
+    PictureData white;
     white.width = white.height = 1;
     white.rgba = {255, 255, 255, 255};
     mWhite = Upload(white);
-    mFallback.meta = RoundedFallback();
-    mFallback.texture = Upload(mFallback.meta);
-    mFallback.meta.rgba.clear();
+    PictureData fallback = RoundedFallback();
+    mFallback.texture = Upload(fallback);
+    mFallback.meta = Layout(fallback);
     mFonts.Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                 "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
     return true;
 }
 
-GLuint UiRenderer::Upload(const SpritePicture& p) {
+GLuint UiRenderer::Upload(const PictureData& p) {
     std::vector<std::uint8_t> pre(p.rgba.size());
     for (std::size_t i = 0; i < p.rgba.size(); i += 4) {
         unsigned a = p.rgba[i + 3];
@@ -113,10 +125,9 @@ const UiRenderer::SpriteTexture& UiRenderer::Sprite(const std::string& name) {
     auto it = mSprites.find(name);
     if (it != mSprites.end()) return it->second.texture ? it->second : mFallback;
     SpriteTexture s;
-    if (PaintSprite(name, s.meta)) {
-        s.texture = Upload(s.meta);
-        s.meta.rgba.clear();
-        s.meta.rgba.shrink_to_fit();
+    if (const PictureData* picture = Pictures::Find(name)) {
+        s.texture = Upload(*picture);
+        s.meta = Layout(*picture);
     }
     return mSprites.emplace(name, std::move(s)).first->second.texture ? mSprites[name] : mFallback;
 }
@@ -166,7 +177,7 @@ void UiRenderer::Quad(const Rect& r, float u0, float v0, float u1, float v1, Col
 
 void UiRenderer::SpriteQuads(const SpriteTexture& s, const Rect& r, float scale, const Rect& clip,
                              Color c) {
-    const SpritePicture& m = s.meta;
+    const PictureData& m = s.meta;
     if (m.cover && m.width > 0 && m.height > 0 && r.height > 0) {
         // Crop the picture to the rectangle's aspect, keeping its centre.
         float ra = r.width / r.height, ta = static_cast<float>(m.width) / m.height;
@@ -274,7 +285,7 @@ void UiRenderer::DrawSliderFill(const UiElement& e, const Slider& slider) {
     // The fill is its own rounded bar, so even a short one has round ends.
     Rect fill{inner.x, inner.y, std::max(inner.width * t, std::min(inner.height, inner.width)),
               inner.height};
-    SpriteQuads(Sprite("bar"), fill, e.scale * (inner.height / e.rect.height), fill,
+    SpriteQuads(Sprite(Pictures::kSliderFill), fill, e.scale * (inner.height / e.rect.height), fill,
                 slider.fillColor);
 }
 

@@ -1,6 +1,6 @@
-// Draws the resolved UI (ui_layout.h) with one batched textured-quad pass: generated sprites
-// (nine-sliced, cover-cropped, filled horizontally, vertically or radially), slider fills,
-// button tints and text. Premultiplied alpha throughout.
+// Draws the resolved UI (ui_layout.h) with one batched textured-quad pass: pictures looked up by
+// name in the picture registry (nine-sliced, cover-cropped, filled horizontally, vertically or
+// radially), slider fills, button tints and text. Premultiplied alpha throughout.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -11,7 +11,7 @@
 
 #include "backends/sdl_gl/font_cache.h"
 #include "backends/sdl_gl/gl_shader.h"
-#include "backends/sdl_gl/sprites.h"
+#include "platform/pictures.h"
 #include "platform/ui_layout.h"
 
 namespace stuntway::sdl_gl {
@@ -41,11 +41,11 @@ private:
     };
     struct SpriteTexture {
         GLuint texture = 0;
-        SpritePicture meta;          // sizes and slicing; pixels dropped after upload
+        PictureData meta;            // sizes and slicing, without the pixels
     };
 
     const SpriteTexture& Sprite(const std::string& name);
-    GLuint Upload(const SpritePicture& picture);
+    GLuint Upload(const PictureData& picture);
     void DrawImage(const UiElement& e, const Image& image, Color tint);
     void DrawSliderFill(const UiElement& e, const Slider& slider);
     void DrawText(const UiElement& e, const Text& text);

@@ -101,7 +101,7 @@ void AdScreen::EnsureWidgets() {
     SceneObject& close = Widget(cover, "AdCloseButton", {1, 1}, {1, 1}, {-90, -70}, {140, 80});
     auto& closeImg = close.AddComponent<Image>();
     closeImg.color = Color{0.85f, 0.85f, 0.88f, 1};
-    closeImg.sprite = "button";
+    closeImg.sprite = "ad_close";
     close.AddComponent<Button>().AddListener(Handle<Component>(&panel), "Close");
     mCloseLabel = &Label(close, "Label", {0, 0}, {130, 70}, "X", 30);
     mCloseLabel->color = Color{0.1f, 0.1f, 0.15f, 1};

@@ -1,0 +1,21 @@
+#include "art/game_art.h"
+
+#include "art/backgrounds.h"
+#include "art/game_sounds.h"
+#include "art/mode_cards.h"
+#include "art/widget_pictures.h"
+
+namespace stuntway {
+
+void RegisterGameArt() {
+    static const bool registered = [] {
+        art::RegisterWidgetPictures();
+        art::RegisterModeCards();
+        art::RegisterBackgrounds();
+        art::RegisterGameSounds();
+        return true;
+    }();
+    (void)registered;
+}
+
+}  // namespace stuntway

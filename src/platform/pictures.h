@@ -1,0 +1,42 @@
+// Pictures by name: the game registers a painter per name at start; the renderer asks for a
+// picture the first time it draws it, and the painted picture is kept for the whole run. An
+// unknown name is no error: the renderer draws its own plain stand-in.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace stuntway {
+
+struct PictureData {
+    int width = 0, height = 0;       ///< texels
+    std::vector<std::uint8_t> rgba;  ///< row 0 at the top, straight (not premultiplied) alpha
+    // Nine-slice border: `border` texels on each side keep their size, drawn `borderUnits`
+    // canvas units wide; 0 stretches the whole picture.
+    int border = 0;
+    float borderUnits = 0;
+    // Backgrounds keep their aspect and are cropped to cover the rectangle.
+    bool cover = false;
+};
+
+using PicturePainter = std::function<PictureData()>;
+
+class Pictures {
+public:
+    // The renderer fills slider bars with the picture of this name.
+    static constexpr const char* kSliderFill = "slider_fill";
+
+    // False (and the first painter stays) when `name` is taken.
+    static bool Register(std::string name, PicturePainter painter);
+    static bool Has(std::string_view name);
+    // The picture called `name`, painted on first use; nullptr for an unknown name, or a painted
+    // picture whose pixels do not fit its size (one error line). Valid for the whole run.
+    static const PictureData* Find(std::string_view name);
+    // Every registered name, in the order registered.
+    static const std::vector<std::string>& Names();
+};
+
+}  // namespace stuntway
