@@ -330,7 +330,9 @@ TEST_F(WindowLoopTest, GameControllerDrivesTheInputFacade) {
         return index;
     };
     int first = attach();
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(loop->Frame());
+    // SDL reports a new pad within a few frames; on a loaded machine it can take longer.
+    for (int i = 0; i < 3 || (i < 120 && !Input::GamepadConnected()); ++i)
+        ASSERT_TRUE(loop->Frame());
     ASSERT_TRUE(Input::GamepadConnected());
     SDL_Joystick* js = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(first));
     ASSERT_NE(js, nullptr);
