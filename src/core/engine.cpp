@@ -353,10 +353,9 @@ void Engine::RunFrame(float unscaledSeconds) {
     for (auto* s : mSystems) s->BeginFrame();
     RunPendingStarts();
 
-    mFixedAccumulator += Time::DeltaTime();
+    // The step in force when the loop starts paces the whole frame.
     const double step = Time::FixedDeltaTime();
-    while (mFixedAccumulator + 1e-7 >= step) {
-        mFixedAccumulator -= step;
+    while (Time::TakeFixedStep(step)) {
         Time::SetInFixedStep(true);
         ForEachLive("OnPhysicsStep", [](Component& c) { c.OnPhysicsStep(); });
         for (auto* s : mSystems) s->StepPhysics(static_cast<float>(step));

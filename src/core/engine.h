@@ -4,8 +4,9 @@
 // Frame order (RunFrame):
 //   1. pending scene load from before the first frame; clock; systems' BeginFrame (input)
 //   2. pending OnStart calls
-//   3. fixed steps, paced by scaled time; per step: OnPhysicsStep, systems' StepPhysics, then
-//      the buffered trigger and contact notices (systems' DeliverEvents)
+//   3. fixed steps, paced by scaled time (Time's fixed-step backlog, which the frame's clock
+//      fills and each step drains); per step: OnPhysicsStep, systems' StepPhysics, then the
+//      buffered trigger and contact notices (systems' DeliverEvents)
 //   4. OnFrame
 //   5. resumed sequences and due named calls
 //   6. OnLateFrame
@@ -141,7 +142,6 @@ private:
     int mPendingLoad = -1;
     int mLoadCount = 0;
     bool mBuilding = false;
-    double mFixedAccumulator = 0;
 };
 
 // ---- game-code shortcuts to the current engine --------------------------------------------------

@@ -25,6 +25,7 @@ void Time::Reset() {
     sRealTime = 0;
     sFrameCount = 0;
     sInFixedStep = false;
+    sFixedBacklog = 0;
 }
 
 void Time::PassRealTime(float seconds) {
@@ -36,6 +37,7 @@ void Time::BeginFrame(float unscaledSeconds) {
     sUnscaledDeltaTime = dt;
     sDeltaTime = dt * sTimeScale;
     sGameTime += sDeltaTime;
+    sFixedBacklog += sDeltaTime;
     sRealTime += dt;
     ++sFrameCount;
 }

@@ -103,6 +103,20 @@ TEST_F(Physics2DTest, SwitchedOffCollidersAndInactiveObjectsTouchNothingAndTouch
     EXPECT_FALSE(pointer.GetComponent<BoxCollider2D>()->IsTouchingAny());
 }
 
+TEST_F(Physics2DTest, ARefreshedColliderTouchesWhatItOverlapsAnew) {
+    SceneObject& pointer = Box("Pointer", {0, 60}, {20, 40});
+    SceneObject& sector = Box("Sector", {0, 0}, {100, 100});
+    Step(2);
+    ASSERT_EQ(Probe(pointer).Count("contact2d"), 1);
+    auto& shape = *sector.GetComponent<BoxCollider2D>();
+    shape.size = {120, 120};
+    shape.Refresh();
+    Step(2);
+    EXPECT_EQ(Probe(pointer).Count("contact2d"), 2);
+    EXPECT_EQ(Probe(sector).Count("contact2d"), 2);
+    EXPECT_TRUE(shape.IsTouchingAny());
+}
+
 // Switches a collider off from its contact handler, as a prize wheel settles once per turn.
 class SwitchOffOnContact : public Component {
     SW_COMPONENT(SwitchOffOnContact)

@@ -291,6 +291,29 @@ TEST_F(PhysicsTest, InterpolatedBodyShowsBlendedPoseBetweenSteps) {
     EXPECT_FLOAT_EQ(box.Pose().Position().x, body->Position().x);
 }
 
+// The shown pose is the blend by the engine's left-over step time: frames of 0.015 s against
+// steps of 0.02 s leave every remainder in turn.
+TEST_F(PhysicsTest, ShownPoseBlendsByTheStepTimeLeftOver) {
+    SceneObject& box = DynamicBox("Box", {0, 0, 0}, {1, 1, 1});
+    auto* body = box.GetComponent<RigidBody>();
+    body->useGravity = false;
+    body->SetVelocity({10, 0, 0});
+    engine.RunFrame(0.02f);   // one step, nothing left over
+    double left = 0;
+    for (int i = 0; i < 12; ++i) {
+        engine.RunFrame(0.015f);
+        left += 0.015f;
+        while (left + 1e-7 >= 0.02f) left -= 0.02f;
+        const float fraction = static_cast<float>(left / 0.02f);
+        EXPECT_FALSE(Time::FixedStepDue());
+        EXPECT_NEAR(Time::FixedStepFraction(), fraction, 1e-5f) << "frame " << i;
+        const float simulated = body->Position().x;
+        const float previous = simulated - 10 * 0.02f;
+        EXPECT_NEAR(box.Pose().Position().x, previous + (simulated - previous) * fraction, 1e-4f)
+            << "frame " << i;
+    }
+}
+
 TEST_F(PhysicsTest, CenterOfMassAndInertiaAreKeptWhenSet) {
     SceneObject& box = DynamicBox("Box", {0, 3, 0}, {2, 1, 4}, 12);
     auto* body = box.GetComponent<RigidBody>();

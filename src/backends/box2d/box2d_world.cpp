@@ -10,6 +10,7 @@
 
 #include "core/log.h"
 #include "core/scene_object.h"
+#include "platform/contact_pairs.h"
 
 namespace stuntway {
 
@@ -17,11 +18,11 @@ namespace stuntway {
 struct BackendCollider2D {
     Handle<Collider2D> component;
     Collider2D* collider = nullptr;  // valid while the record exists (removal clears the slot)
+    std::uint64_t id = 0;            // a new one each time the collider joins
     b2Body* body = nullptr;
     b2Fixture* fixture = nullptr;    // nullptr while the shape is refused
     PlanePose placed;                // the pose last pushed
     bool dirty = true;               // shape to (re)build at the next step
-    int touching = 0;                // pairs in touch right now
 };
 
 namespace box2d {
@@ -37,27 +38,24 @@ BackendCollider2D* RecordOf(b2Fixture* f) {
 }
 
 struct Notice {
-    Handle<Collider2D> a, b;
+    Handle<Collider2D> a, b;         // a has the smaller id
     Vec2 point;                      // canvas units
 };
 
-struct Listener : b2ContactListener {
-    std::vector<Notice>* notices = nullptr;
-    void BeginContact(b2Contact* contact) override {
-        BackendCollider2D* a = RecordOf(contact->GetFixtureA());
-        BackendCollider2D* b = RecordOf(contact->GetFixtureB());
-        ++a->touching;
-        ++b->touching;
-        // Where the two overlap: the middle of their boxes' common part.
-        b2AABB ba = contact->GetFixtureA()->GetAABB(0), bb = contact->GetFixtureB()->GetAABB(0);
-        b2Vec2 lo = b2Max(ba.lowerBound, bb.lowerBound), hi = b2Min(ba.upperBound, bb.upperBound);
-        notices->push_back({a->component, b->component, FromB2(0.5f * (lo + hi))});
-    }
-    void EndContact(b2Contact* contact) override {
-        --RecordOf(contact->GetFixtureA())->touching;
-        --RecordOf(contact->GetFixtureB())->touching;
-    }
+// A pair in touch after a step; its fixtures are valid only within that step.
+struct Touch {
+    IdPair key;
+    b2Fixture* a = nullptr;
+    b2Fixture* b = nullptr;
 };
+
+// Where two fixtures overlap: the middle of their boxes' common part.
+Vec2 OverlapMiddle(const b2Fixture& a, const b2Fixture& b) {
+    const b2AABB& ba = a.GetAABB(0);
+    const b2AABB& bb = b.GetAABB(0);
+    b2Vec2 lo = b2Max(ba.lowerBound, bb.lowerBound), hi = b2Min(ba.upperBound, bb.upperBound);
+    return FromB2(0.5f * (lo + hi));
+}
 
 struct SameObjectFilter : b2ContactFilter {
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
@@ -104,14 +102,14 @@ bool CheckPolygon(const std::vector<b2Vec2>& p, std::string& why) {
 
 struct Box2DWorld::Impl {
     b2World world{b2Vec2(0, 0)};
-    Listener listener;
     SameObjectFilter filter;
     std::vector<std::unique_ptr<BackendCollider2D>> records;   // join order
-    std::vector<Notice> notices;
+    std::uint64_t nextId = 1;
+    ContactPairs pairs;
+    std::vector<Touch> touches;      // by key, within a step
+    std::vector<Notice> notices, delivering;
 
     Impl() {
-        listener.notices = &notices;
-        world.SetContactListener(&listener);
         world.SetContactFilter(&filter);
         world.SetAllowSleeping(false);
     }
@@ -123,6 +121,8 @@ struct Box2DWorld::Impl {
 
     void Build(BackendCollider2D& r, const PlanePose& pose) {
         DropFixture(r);
+        // A new shape touches what it overlaps anew.
+        pairs.Forget(r.id);
         r.dirty = false;
         Collider2D& c = *r.collider;
         const Vec2 s{std::fabs(pose.scale.x), std::fabs(pose.scale.y)};
@@ -172,6 +172,35 @@ struct Box2DWorld::Impl {
         def.userData.pointer = reinterpret_cast<std::uintptr_t>(&r);
         r.fixture = r.body->CreateFixture(&def);
     }
+
+    // The pairs touching after the step; the ones new since the last step become entries.
+    void CollectEntries() {
+        touches.clear();
+        pairs.BeginStep();
+        for (b2Contact* c = world.GetContactList(); c; c = c->GetNext()) {
+            if (!c->IsTouching()) continue;
+            b2Fixture* fa = c->GetFixtureA();
+            b2Fixture* fb = c->GetFixtureB();
+            std::uint64_t ia = RecordOf(fa)->id, ib = RecordOf(fb)->id;
+            if (ia > ib) {
+                std::swap(ia, ib);
+                std::swap(fa, fb);
+            }
+            touches.push_back({IdPair{ia, ib}, fa, fb});
+            pairs.Add(ia, ib);
+        }
+        pairs.EndStep();
+        std::sort(touches.begin(), touches.end(),
+                  [](const Touch& x, const Touch& y) { return x.key < y.key; });
+        for (const IdPair& key : pairs.Entered()) {
+            auto it = std::lower_bound(touches.begin(), touches.end(), key,
+                                       [](const Touch& t, const IdPair& k) { return t.key < k; });
+            if (it == touches.end() || it->key != key) continue;
+            notices.push_back({RecordOf(it->a)->component, RecordOf(it->b)->component,
+                               OverlapMiddle(*it->a, *it->b)});
+        }
+        touches.clear();   // the fixtures may go before the next step
+    }
 };
 
 Box2DWorld::Box2DWorld() : mImpl(std::make_unique<Impl>()) {}
@@ -201,6 +230,7 @@ void Box2DWorld::AddCollider(Collider2D& collider) {
     auto rec = std::make_unique<BackendCollider2D>();
     rec->component = Handle<Collider2D>(&collider);
     rec->collider = &collider;
+    rec->id = mImpl->nextId++;
     b2BodyDef def;
     // Contacts need a moving body on one side; ours are moved by hand and never integrate.
     def.type = b2_dynamicBody;
@@ -216,6 +246,7 @@ void Box2DWorld::RemoveCollider(Collider2D& collider) {
     BackendCollider2D* r = Slot(collider);
     if (!r) return;
     mImpl->world.DestroyBody(r->body);   // ends its contacts without an entry
+    mImpl->pairs.Forget(r->id);
     Slot(collider) = nullptr;
     std::erase_if(mImpl->records,
                   [r](const std::unique_ptr<BackendCollider2D>& p) { return p.get() == r; });
@@ -227,7 +258,10 @@ void Box2DWorld::RefreshCollider(Collider2D& collider) {
 
 bool Box2DWorld::IsTouchingAny(const Collider2D& collider) const {
     BackendCollider2D* r = Slot(collider);
-    return r && r->touching > 0;
+    if (!r) return false;
+    for (b2ContactEdge* e = r->body->GetContactList(); e; e = e->next)
+        if (e->contact->IsTouching()) return true;
+    return false;
 }
 
 void Box2DWorld::StepPhysics(float dt) {
@@ -242,14 +276,17 @@ void Box2DWorld::StepPhysics(float dt) {
         r->placed = pose;
     }
     mImpl->world.Step(dt, 1, 1);
+    mImpl->CollectEntries();
 }
 
 void Box2DWorld::DeliverEvents() {
-    std::vector<Notice> batch;
-    batch.swap(mImpl->notices);
-    if (!Engine::Exists()) return;
+    mImpl->delivering.swap(mImpl->notices);
+    if (!Engine::Exists()) {
+        mImpl->delivering.clear();
+        return;
+    }
     Engine& engine = Engine::Current();
-    for (const Notice& n : batch) {
+    for (const Notice& n : mImpl->delivering) {
         Collider2D* a = n.a.TryGet();
         Collider2D* b = n.b.TryGet();
         // A collider switched off since hears nothing.
@@ -260,7 +297,8 @@ void Box2DWorld::DeliverEvents() {
             hit.root = Handle<SceneObject>(&other.Object().Root());
             hit.tag = other.Object().Tag();
             hit.pointWorld = {n.point.x, n.point.y, 0};
-            Vec2 from = PlanePoseOf(other.Object()).position, to = PlanePoseOf(self.Object()).position;
+            Vec2 from = PlanePoseOf(other.Object()).position;
+            Vec2 to = PlanePoseOf(self.Object()).position;
             Vec3 away{to.x - from.x, to.y - from.y, 0};
             hit.normalWorld = away.LengthSquared() > 1e-12f ? away.Normalized() : Vec3{};
             engine.SendNotice(self.Object(), ContactNotice::Contact2D, hit);
@@ -269,6 +307,7 @@ void Box2DWorld::DeliverEvents() {
         // Heard on both sides, even if the first side's answer switched the second off.
         tell(*b, *a);
     }
+    mImpl->delivering.clear();
 }
 
 }  // namespace box2d

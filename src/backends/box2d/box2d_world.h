@@ -1,7 +1,8 @@
 // The 2D contact world on Box2D: the colliders of platform/physics2d.h as sensor shapes that
 // follow their objects' plane poses. Every fixed step the poses are pushed, Box2D finds the
-// overlapping pairs, and new ones become contact entries, delivered by DeliverEvents. One world
-// per engine run; the app installs it and removes it after the engine's objects are gone.
+// overlapping pairs, and pairs not in touch at the step before become contact entries, delivered
+// by DeliverEvents. One world per engine run; the app installs it and removes it after the
+// engine's objects are gone.
 #pragma once
 
 #include <memory>

@@ -4,7 +4,9 @@
 //
 // Per fixed step: pending body rebuilds, object poses pushed to moved bodies and colliders,
 // drag, one Bullet step, simulated poses written back, then the touching pairs compared with
-// the last step's. New and ended pairs become notices, delivered by DeliverEvents.
+// the last step's. New and ended pairs become notices, delivered by DeliverEvents. When no
+// step is due, interpolated bodies' objects show the blend of their last two simulated poses
+// by the engine's step fraction (Time::FixedStepFraction).
 #pragma once
 
 #include <memory>
