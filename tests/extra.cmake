@@ -89,3 +89,45 @@ else()
            COMMAND ${CMAKE_COMMAND} -E echo "fuzz.level_parser skipped: clang is not installed (scripts/install-deps)")
   set_tests_properties(fuzz.level_parser PROPERTIES SKIP_REGULAR_EXPRESSION "skipped")
 endif()
+
+# Seconds that are not finite or longer than an hour would leave an ad up for ever: --ads refuses
+# them, naming the knob, and stops the start as an unknown knob does.
+foreach(knob "duration=nan" "duration=inf" "rewarded_duration=1e300" "interstitial_duration=3601"
+             "unit_latency=-nan" "placement_init_delay=infinity")
+  string(REGEX REPLACE "=.*" "" key "${knob}")
+  add_test(NAME cli.ad_seconds.${knob}
+           COMMAND ${CMAKE_COMMAND} -DEXIT=2 "-DEXPECT=--ads: ${key}: expected seconds from 0 to 3600"
+                   "-DCOMMAND=$<TARGET_FILE:stuntway>;--headless;--frames;1;--ads;${knob}"
+                   -P "${CMAKE_CURRENT_SOURCE_DIR}/window/expect_run.cmake")
+endforeach()
+# game.ads refuses the same values, and any value that is not a text, a number or a boolean.
+add_test(NAME scenario.services.ad_knob_limits
+  COMMAND stuntway --headless --seed 7
+  --script "${CMAKE_CURRENT_SOURCE_DIR}/scenarios/services/ad_knob_limits.lua")
+
+# A clock offset past a century either way is refused before any sum with it can overflow.
+foreach(offset "9223372036854775807" "-9223372036854775808" "52560001")
+  add_test(NAME cli.clock_offset.${offset}
+           COMMAND ${CMAKE_COMMAND} -DEXIT=2 "-DEXPECT=--clock-offset: ${offset} minutes is outside"
+                   "-DCOMMAND=$<TARGET_FILE:stuntway>;--headless;--frames;1;--clock-offset;${offset}"
+                   -P "${CMAKE_CURRENT_SOURCE_DIR}/window/expect_run.cmake")
+endforeach()
+add_test(NAME cli.clock_offset.century
+  COMMAND stuntway --headless --frames 1 --clock-offset -52560000)
+
+# A screenshot that cannot be written whole (a full disk, a file of the kernel's) is an error
+# naming the path, not a success.
+foreach(target "full|/dev/full" "proc|/proc/version")
+  string(REPLACE "|" ";" parts "${target}")
+  list(GET parts 0 name)
+  list(GET parts 1 path)
+  set(dir "${CMAKE_CURRENT_BINARY_DIR}/screenshot-${name}")
+  add_test(NAME window.screenshot_unwritable.${name}
+           COMMAND ${CMAKE_COMMAND} -DEXIT=1
+                   "-DEXPECT=screenshot ${path} cannot be written: [^\n]+\nstuntway: no screenshot was written to ${path}"
+                   "-DCOMMAND=$<TARGET_FILE:stuntway>;--data-dir;${dir};--screenshot;${path}"
+                   -P "${CMAKE_CURRENT_SOURCE_DIR}/window/expect_run.cmake")
+  set_tests_properties(window.screenshot_unwritable.${name} PROPERTIES
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;ASAN_OPTIONS=detect_leaks=0"
+    TIMEOUT 120)
+endforeach()

@@ -28,13 +28,14 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
                    "latency, init_delay [seconds|never], with a unit_ or placement_ prefix for "
                    "one network; duration, interstitial_duration, rewarded_duration, "
                    "auto_close [true|false], review_request, review_launch [ok|error], "
-                   "review_request_latency, review_launch_latency)");
+                   "review_request_latency, review_launch_latency; seconds from 0 to 3600)");
     app.add_flag("--events", out.events,
                  "print the analytics event log of the data directory and exit");
     app.add_flag("--tap-notification", out.tapNotification,
                  "start as if the player tapped a delivered notification");
     app.add_option("--clock-offset", out.clockOffsetMinutes,
-                   "minutes to move the wall clock ahead (notifications fall due)");
+                   "minutes to move the wall clock ahead (notifications fall due), at most "
+                   "100 years either way");
     app.add_flag("--stats", out.stats, "print frame times (windowed)");
     app.add_flag("--autoplay", out.autoplay,
                  "let the autopilot play a level (every level of the mode without --level, every "
@@ -69,6 +70,16 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
         out.mode = mode;
         if (levelOpt->count()) out.level = level;
         out.model = modelOpt->count() ? model : 0;
+    }
+    // A century either way is more than any notification needs, and keeps the offset in
+    // seconds and the clock it moves far from the edge of a long long.
+    constexpr long long kMaxClockOffsetMinutes = 100LL * 365 * 24 * 60;
+    if (out.clockOffsetMinutes < -kMaxClockOffsetMinutes ||
+        out.clockOffsetMinutes > kMaxClockOffsetMinutes) {
+        std::fprintf(stderr, "stuntway: --clock-offset: %lld minutes is outside %lld to %lld "
+                     "(100 years)\n", out.clockOffsetMinutes, -kMaxClockOffsetMinutes,
+                     kMaxClockOffsetMinutes);
+        return 2;
     }
     sim::AdScript scratch;
     if (std::string e = sim::ApplyKnobList(scratch, out.ads); !e.empty()) {

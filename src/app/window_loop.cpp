@@ -293,7 +293,10 @@ int RunWindowed(const CommandLine& cl) {
         std::fprintf(stderr, "stuntway: the window closed before the screenshot\n");
         return 1;
     }
-    if (!loop->SaveScreenshot(cl.screenshot)) return 1;
+    if (!loop->SaveScreenshot(cl.screenshot)) {
+        std::fprintf(stderr, "stuntway: no screenshot was written to %s\n", cl.screenshot.c_str());
+        return 1;
+    }
     std::printf("screenshot of %s written to %s\n", engine.ActiveSceneName().c_str(),
                 cl.screenshot.c_str());
     if (cl.stats) PrintTimes(loop->Times(), engine.ActiveSceneName());

@@ -9,8 +9,13 @@
 //   game.app_pause(b) / game.app_focus(b)   send the app notices, as the phone would
 #include <lua.hpp>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "automation/lua_values.h"
@@ -50,23 +55,49 @@ void PushStrings(lua_State* L, const std::vector<std::string>& items) {
     }
 }
 
+// A knob's value as the networks read it. Only texts, numbers and booleans: a table's
+// __tostring could raise a Lua error straight through this C++ frame.
+std::string KnobValue(lua_State* L, int index, const std::string& key) {
+    switch (lua_type(L, index)) {
+        case LUA_TBOOLEAN: return lua_toboolean(L, index) ? "true" : "false";
+        case LUA_TSTRING: {
+            size_t n = 0;
+            const char* s = lua_tolstring(L, index, &n);
+            return std::string(s, n);
+        }
+        case LUA_TNUMBER: {
+            if (lua_isinteger(L, index)) return std::to_string(lua_tointeger(L, index));
+            const double d = lua_tonumber(L, index);
+            if (!std::isfinite(d))
+                throw std::runtime_error("game.ads: " + key + " is not a finite number");
+            char text[32];
+            auto end = std::to_chars(text, text + sizeof text, d).ptr;   // shortest exact form
+            return std::string(text, end);
+        }
+        default:
+            throw std::runtime_error("game.ads: " + key + " must be a text, a number or a boolean");
+    }
+}
+
 int GameAds(lua_State* L) {
     ServiceControls& controls = Controls();
     if (lua_istable(L, 1)) {
+        // Read the whole table first, then set the knobs in name order, so that a refusal
+        // happens at the same knob in every run.
+        std::vector<std::pair<std::string, std::string>> knobs;
         lua_pushnil(L);
         while (lua_next(L, 1) != 0) {
-            if (lua_type(L, -2) != LUA_TSTRING) throw std::runtime_error("game.ads: keys are names");
-            std::string key = lua_tostring(L, -2);
-            std::string value;
-            if (lua_isboolean(L, -1)) {
-                value = lua_toboolean(L, -1) ? "true" : "false";
-            } else {
-                size_t n = 0;
-                const char* s = luaL_tolstring(L, -1, &n);
-                value.assign(s, n);
-                lua_pop(L, 1);
-            }
+            if (lua_type(L, -2) != LUA_TSTRING)
+                throw std::runtime_error("game.ads: keys are names");
+            size_t n = 0;
+            const char* k = lua_tolstring(L, -2, &n);
+            std::string key(k, n);
+            std::string value = KnobValue(L, -1, key);
             lua_pop(L, 1);
+            knobs.emplace_back(std::move(key), std::move(value));
+        }
+        std::sort(knobs.begin(), knobs.end());
+        for (const auto& [key, value] : knobs) {
             std::string error = controls.Set(key, value);
             if (!error.empty()) throw std::runtime_error("game.ads: " + error);
         }

@@ -1,5 +1,8 @@
 #include "services/service_test_panel.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "core/log.h"
 #include "platform/placement_ad_network.h"
 #include "platform/settings_store.h"
@@ -81,8 +84,15 @@ void TestAllPluginsDemo::OnInterstitialState(std::string adState, std::string) {
 void TestAllPluginsDemo::OnRewardedState(std::string adState, std::string) {
     if (adState != "incentivized_result_complete") return;
     Log::Info("You got 100 coins reward");
-    int sum = Settings::GetInt(kTotalCoinsKey) + 100;
-    Settings::SetInt(kTotalCoinsKey, sum);
+    // Summed wide: a stored counter near the int limit stays at the limit instead of wrapping.
+    const long long wide = static_cast<long long>(Settings::GetInt(kTotalCoinsKey)) + 100;
+    const int sum = static_cast<int>(std::min<long long>(wide, INT_MAX));
+    if (sum != wide) Log::Error("totalcoins is at its largest value and stays there");
+    // What could not be saved is not shown as earned.
+    if (!Settings::Store().WriteInt(kTotalCoinsKey, sum)) {
+        Log::Error("totalcoins could not be saved; the 100 coins are not counted");
+        return;
+    }
     if (totalCoins) totalCoins->text = "Total Coins: " + std::to_string(sum);
 }
 

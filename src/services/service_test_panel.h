@@ -1,7 +1,8 @@
 // TestAllPluginsDemo: a panel of buttons that tries every ad, review and analytics service by
 // hand. Handlers forward to the shared ads manager or analytics manager (without a liveness
 // test), two talk to the placement network's banner directly. A completed rewarded video adds
-// 100 to the saved test counter "totalcoins" and shows it.
+// 100 to the saved test counter "totalcoins" and shows it (held at the largest int; a sum that
+// could not be saved is not shown).
 #pragma once
 
 #include "core/describe.h"

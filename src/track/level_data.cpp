@@ -3,14 +3,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
-#include <sstream>
 
+#include "core/data_file.h"
 #include "platform/content_dir.h"
 #include "track/track_path.h"
 
@@ -79,9 +78,12 @@ public:
         }
         if (!it->is_number_integer())
             return Fail(std::string("'") + key + "' must be a whole number");
-        long long v = it->get<long long>();
-        if (v < lo || v > hi)
-            return Fail(std::string("'") + key + "' is " + std::to_string(v) + ", outside " +
+        // Whole numbers past the signed range read as unsigned: out of range, shown as written.
+        const bool huge = it->is_number_unsigned() &&
+                          it->get<unsigned long long>() > static_cast<unsigned long long>(hi);
+        const long long v = huge ? hi : it->get<long long>();
+        if (huge || v < lo || v > hi)
+            return Fail(std::string("'") + key + "' is " + it->dump() + ", outside " +
                         std::to_string(lo) + " to " + std::to_string(hi));
         out = static_cast<int>(v);
     }
@@ -329,14 +331,12 @@ LevelData ParseLevel(const std::string& text, const std::string& label, std::str
 }
 
 LevelData LoadLevelFile(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = path + ": cannot be opened";
+    std::string text;
+    if (std::string problem = ReadDataFile(path, kMaxFileBytes, text); !problem.empty()) {
+        if (error) *error = path + ": " + problem;
         return {};
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseLevel(text.str(), path, error);
+    return ParseLevel(text, path, error);
 }
 
 std::string LevelFilePath(int mode, int level) {

@@ -3,18 +3,20 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "core/data_file.h"
 #include "platform/content_dir.h"
-
 
 namespace stuntway {
 namespace {
 
 using json = nlohmann::json;
+
+constexpr int kModelCount = 27;
+constexpr std::size_t kMaxFileBytes = 256 << 10;   // a model is about a kilobyte
 
 struct StyleName {
     const char* name;
@@ -83,18 +85,37 @@ private:
 bool ParseVehicleModel(const std::string& text, const std::string& label, VehicleModel& out,
                        std::string* error) {
     Reader r(label);
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    if (text.size() > kMaxFileBytes) {
+        if (error) *error = label + ": is larger than " + ByteSizeText(kMaxFileBytes);
+        return false;
+    }
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::exception& e) {   // syntax errors, and numbers past a double too
+        if (error) *error = label + ": not valid JSON (" + e.what() + ")";
+        return false;
+    }
+    if (!doc.is_object()) {
         if (error) *error = label + ": not a JSON object";
         return false;
     }
     VehicleModel m;
-    if (auto it = doc.find("model"); it != doc.end() && it->is_number_integer()) {
-        m.model = it->get<int>();
-    } else {
+    // Compared as written, so that a number past an int cannot wrap onto its file's model.
+    if (auto it = doc.find("model"); it == doc.end() || !it->is_number_integer()) {
         r.Fail("model", "missing or not an integer");
+    } else if (it->is_number_unsigned() ? it->get<unsigned long long>() >= unsigned(kModelCount)
+                                        : it->get<long long>() < 0) {
+        r.Fail("model", it->dump() + " is outside 0.." + std::to_string(kModelCount - 1));
+    } else {
+        m.model = it->get<int>();
     }
-    if (auto it = doc.find("name"); it != doc.end() && it->is_string()) m.name = it->get<std::string>();
+    if (auto it = doc.find("name"); it != doc.end()) {
+        if (!it->is_string()) r.Fail("name", "must be a text");
+        else if (it->get_ref<const std::string&>().size() > 200)
+            r.Fail("name", "is longer than 200 characters");
+        else m.name = it->get<std::string>();
+    }
 
     auto look = doc.find("look");
     if (look == doc.end() || !look->is_object()) {
@@ -159,20 +180,18 @@ std::string VehicleFilePath(int model) {
 
 std::vector<VehicleModel> LoadVehicleModels(std::string* errors) {
     std::vector<VehicleModel> models;
-    for (int n = 0; n < 27; ++n) {
+    for (int n = 0; n < kModelCount; ++n) {
         VehicleModel m;
         m.model = n;
         m.name = "Vehicle " + std::to_string(n);
         std::string path = VehicleFilePath(n);
-        std::ifstream file(path);
-        std::string error;
-        if (!file) {
-            error = path + ": cannot be read";
+        std::string text;
+        std::string error = ReadDataFile(path, kMaxFileBytes, text);
+        if (!error.empty()) {
+            error = path + ": " + error;
         } else {
-            std::stringstream text;
-            text << file.rdbuf();
             VehicleModel parsed;
-            if (!ParseVehicleModel(text.str(), path, parsed, &error)) {
+            if (!ParseVehicleModel(text, path, parsed, &error)) {
                 // error says why
             } else if (parsed.model != n) {
                 error = path + ": model: " + std::to_string(parsed.model) + " does not match its file";

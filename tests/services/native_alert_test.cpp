@@ -87,6 +87,35 @@ TEST_F(TestPanel, EarnedVideosAddAHundredEachAndSkippedOrMissingOnesNothing) {
     EXPECT_EQ(Sim().Alerts().back(), "Reward Not Available");
 }
 
+// A store whose writes all fail, as a full disk would.
+class UnwritableStore : public MemorySettingsStore {
+public:
+    bool WriteInt(std::string_view, int) override { return false; }
+};
+
+TEST_F(TestPanel, TheCounterStopsAtTheLargestIntAndASumNotSavedIsNotShown) {
+    Settings::SetInt("totalcoins", 2147483647 - 50);
+    Boot();
+    panel->showRewardedVideo();
+    Frames(2);
+    EXPECT_EQ(Settings::GetInt("totalcoins"), 2147483647);
+    EXPECT_EQ(panel->totalCoins->text, "Total Coins: 2147483647");
+    panel->showRewardedVideo();
+    Frames(2);
+    EXPECT_EQ(Settings::GetInt("totalcoins"), 2147483647);
+    EXPECT_EQ(Logged("totalcoins is at its largest value and stays there"), 2);
+
+    UnwritableStore full;
+    full.MemorySettingsStore::WriteInt("totalcoins", 40);
+    Settings::Use(&full);
+    panel->showRewardedVideo();
+    Frames(2);
+    Settings::Use(nullptr);
+    EXPECT_EQ(Logged("You got 100 coins reward"), 3);
+    EXPECT_EQ(panel->totalCoins->text, "Total Coins: 2147483647");   // not "140"
+    EXPECT_EQ(Logged("totalcoins could not be saved; the 100 coins are not counted"), 1);
+}
+
 TEST_F(TestPanel, InterstitialCallbackLogsOnlyAtTheEntryPointsAndEventsUseTheButtonName) {
     Boot();
     panel->showInterstitialCallback();

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "services/push_notification.h"
 
@@ -122,6 +123,82 @@ TEST_F(NotificationFiles, ADamagedListIsDroppedWithOneErrorLine) {
     EXPECT_EQ(Log::Captured().back().level, LogLevel::Error);
     n.Send(Make(5, "x"));
     EXPECT_EQ(At(0, false).PendingList().size(), 1u);
+}
+
+// Whatever the file holds, a start never reads past a cap, never converts a number it cannot
+// hold and never takes a bad entry for a good one: the list (or the bad entry) is dropped with an
+// error line naming the file, and the good entries stay.
+TEST_F(NotificationFiles, DamagedValuesAreRefusedWithTheFileNamed) {
+    const std::string good = R"({"id": 4, "due": 5000, "title": "T", "text": "kept"})";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t kept;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"number past a double", R"({"next_id": 1e400, "pending": [])", 0, "is damaged ("},
+        {"next_id past an int", R"({"next_id": 2147483648, "pending": [)" + good + "]}", 0,
+         "is damaged ('next_id' must be a whole number"},
+        {"next_id a text", R"({"next_id": "7", "pending": [)" + good + "]}", 0,
+         "is damaged ('next_id'"},
+        {"pending not a list", R"({"next_id": 5, "pending": 3})", 0, "'pending' must be a list"},
+        {"due past a long long", R"({"pending": [{"id": 1, "due": 1e30}, )" + good + "]}", 1,
+         ": pending[0] 'due' must be a whole number"},
+        {"due a text", R"({"pending": [)" + good + R"(, {"id": 2, "due": "soon"}]})", 1,
+         ": pending[1] 'due' must be"},
+        {"id past an int", R"({"pending": [{"id": 4294967297, "due": 5000}, )" + good + "]}", 1,
+         ": pending[0] 'id' must be"},
+        {"title a number", R"({"pending": [{"id": 1, "due": 5000, "title": 7}, )" + good + "]}",
+         1, ": pending[0] 'title' must be a text"},
+        {"delay past an int",
+         R"({"pending": [{"id": 1, "due": 9, "delay_s": 1e30}, )" + good + "]}", 1,
+         ": pending[0] 'delay_s' must be"},
+        {"larger than the cap", std::string(2 << 20, ' ') + "{}", 0, "is larger than 1 MB"},
+    };
+    Log::StartCapture();
+    for (const Case& c : cases) {
+        fs::remove(path);
+        { std::ofstream(path) << c.text; }
+        Log::ClearCaptured();
+        auto n = At(0, false);
+        EXPECT_EQ(n.PendingList().size(), c.kept) << c.what;
+        if (c.kept) {
+            EXPECT_EQ(n.PendingList()[0].notification.text, "kept") << c.what;
+        }
+        ASSERT_FALSE(Log::Captured().empty()) << c.what;
+        const LogLine& line = Log::Captured().front();
+        EXPECT_EQ(line.level, LogLevel::Error) << c.what;
+        EXPECT_NE(line.text.find("notifications: " + path), std::string::npos) << line.text;
+        EXPECT_NE(line.text.find(c.message), std::string::npos) << c.what << ": " << line.text;
+    }
+    // A link to a device that never ends is refused unread.
+    fs::remove(path);
+    fs::create_symlink("/dev/zero", path);
+    Log::ClearCaptured();
+    EXPECT_TRUE(At(0, false).PendingList().empty());
+    EXPECT_EQ(Log::CountCaptured("notifications: " + path +
+                                 " is not a regular file; pending ones dropped"),
+              1);
+}
+
+TEST_F(NotificationFiles, IdsWrapPastTheLargestIntAndDueTimesStayInRange) {
+    { std::ofstream(path) << R"({"next_id": 2147483646, "pending": [{"id": 1, "due": 9000}]})"; }
+    auto n = At(0, false);
+    EXPECT_EQ(n.Send(Make(1, "a")), 2147483646);
+    EXPECT_EQ(n.Send(Make(1, "b")), 2147483647);
+    EXPECT_EQ(n.Send(Make(1, "c")), 2);   // 1 is still pending
+    auto again = At(0, false);
+    ASSERT_EQ(again.PendingList().size(), 4u);
+    EXPECT_EQ(again.Send(Make(1, "d")), 3);
+
+    // A clock at the very end of its range schedules ahead of the epoch, not behind it.
+    fs::remove(path);
+    auto late = At(std::numeric_limits<long long>::max() - 10, false);
+    late.Send(Make(480, "late"));
+    ASSERT_EQ(late.PendingList().size(), 1u);
+    EXPECT_GT(late.PendingList()[0].due, 0);
+    EXPECT_EQ(At(0, false).PendingList().size(), 1u);   // and the file reads back
 }
 
 TEST_F(PushNotificationTest, AStartFromATapSendsTheNotificationEventOnce) {

@@ -2,9 +2,14 @@
 // keep revives close, and malformed files are rejected with the file, entry and problem named.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "track/level_data.h"
 #include "track/track_builder.h"
@@ -141,6 +146,8 @@ TEST(LevelFiles, MalformedFilesAreRejectedWithEntryAndProblem) {
          "track[1] (goto): the target is too steep"},
         {"huge number", with(R"({"type": "straight", "length": 1e308})", finish),
          "'length' is 1e+308, outside 1 to 3000"},
+        {"whole number past a long long", R"({"mode": 18446744073709551615, "level": 0})",
+         "level: 'mode' is 18446744073709551615, outside 0 to 2"},
     };
     for (const auto& c : cases) {
         std::string err;
@@ -155,6 +162,39 @@ TEST(LevelFiles, MissingFileAndMisplacedFileAreNamed) {
     std::string err;
     EXPECT_TRUE(LoadLevelFile("/nonexistent/07.json", &err).track.empty());
     EXPECT_EQ(err, "/nonexistent/07.json: cannot be opened");
+}
+
+// Only a regular file under the cap is read, and never more than the cap: a link to a device
+// that never ends, a pipe that never starts, a folder and an oversized file are refused by name
+// at once.
+TEST(LevelFiles, WhatIsNotASmallRegularFileIsRefusedUnread) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("sw-levels-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder.json");
+    fs::create_symlink("/dev/zero", dir / "zero.json");
+    ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);
+    std::ofstream(dir / "big.json") << "{}";
+    fs::resize_file(dir / "big.json", (4u << 20) + 1);   // sparse: nothing is written
+    std::ofstream(dir / "empty.json").flush();
+    // A regular file that says it is empty and never ends, where the system has one.
+    const bool pagemap = std::ifstream("/proc/self/pagemap").good();
+    fs::create_symlink("/proc/self/pagemap", dir / "endless.json");
+    const std::pair<const char*, const char*> cases[] = {
+        {"endless.json", pagemap ? "is larger than 4 MB" : ""},
+        {"zero.json", "is not a regular file"},
+        {"pipe.json", "is not a regular file"},
+        {"folder.json", "is not a regular file"},
+        {"big.json", "is larger than 4 MB"},
+        {"empty.json", "not valid JSON"},
+    };
+    for (const auto& [name, problem] : cases) {
+        const std::string path = (dir / name).string();
+        std::string err;
+        EXPECT_TRUE(LoadLevelFile(path, &err).track.empty()) << name;
+        EXPECT_EQ(err.rfind(path + ": " + problem, 0), 0u) << name << ": got \"" << err << "\"";
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

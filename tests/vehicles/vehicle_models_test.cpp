@@ -1,10 +1,17 @@
 // Every showroom model, built as the gameplay scene builds it, rests, drives, brakes and turns.
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 
 #include "kits/vehicle_fixture.h"
 #include "vehicles/vehicle_look.h"
+#include "vehicles/vehicle_models.h"
 
 namespace stuntway::testing {
 namespace {
@@ -85,6 +92,59 @@ TEST_F(VehicleTest, EveryShowroomModelRestsDrivesBrakesAndTurns) {
     }
     std::printf("[figures] all models: slowest 0-100 %.2f s, longest 100-0 %.1f m\n", slowest,
                 longest);
+}
+
+// A broken file is refused with its name and the reason, never read past a cap, never wrapped
+// onto another model; every other model still loads.
+TEST(VehicleFiles, BrokenFilesAreRefusedByNameAndTheRestLoad) {
+    const std::string look =
+        R"("look": {"style": "sedan"}, "spec": {"mass": 900, "engineTorque": 800})";
+    const std::pair<std::string, const char*> texts[] = {
+        {R"({"model": 3, "name": "x", )" + look + "}", ""},
+        {R"({"model": 3, "name": "x", "look": {"style": "sedan"}, "spec": {"mass": 1e400}})",
+         "v.json: not valid JSON"},
+        {R"({"model": 4294967299, )" + look + "}", "v.json: model: 4294967299 is outside 0..26"},
+        {R"({"model": -1, )" + look + "}", "v.json: model: -1 is outside 0..26"},
+        {R"({"model": 3, "name": 5, )" + look + "}", "v.json: name: must be a text"},
+        {R"({"model": 3, "look": {"style": "sedan"}, "spec": {"mass": "heavy"}})",
+         "v.json: spec.mass: must be a number"},
+        {std::string(300 << 10, ' ') + "{}", "v.json: is larger than 256 KB"},
+    };
+    for (const auto& [text, message] : texts) {
+        VehicleModel m;
+        std::string error;
+        const bool ok = ParseVehicleModel(text, "v.json", m, &error);
+        EXPECT_EQ(ok, *message == 0) << message << ": got \"" << error << "\"";
+        EXPECT_EQ(error.rfind(message, 0), 0u) << message << ": got \"" << error << "\"";
+    }
+
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("sw-vehicles-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "vehicles");
+    for (int n = 0; n < 27; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%02d.json", n);
+        fs::copy_file(fs::path(STUNTWAY_CONTENT_DIR) / "vehicles" / name, dir / "vehicles" / name);
+    }
+    fs::remove(dir / "vehicles/00.json");
+    fs::create_symlink("/dev/zero", dir / "vehicles/00.json");
+    fs::remove(dir / "vehicles/01.json");
+    std::ofstream(dir / "vehicles/02.json") << R"({"model": 4294967298, )" << look << "}";
+    const char* before = std::getenv("STUNTWAY_CONTENT_DIR");
+    const std::string saved = before ? before : "";
+    ::setenv("STUNTWAY_CONTENT_DIR", dir.c_str(), 1);
+    std::string errors;
+    const std::vector<VehicleModel> models = LoadVehicleModels(&errors);
+    if (before) ::setenv("STUNTWAY_CONTENT_DIR", saved.c_str(), 1);
+    else ::unsetenv("STUNTWAY_CONTENT_DIR");
+    const std::string v = (dir / "vehicles/").string();
+    EXPECT_EQ(errors, v + "00.json: is not a regular file\n" + v + "01.json: cannot be opened\n" +
+                          v + "02.json: model: 4294967298 is outside 0..26\n");
+    ASSERT_EQ(models.size(), 27u);
+    EXPECT_EQ(models[2].name, "Vehicle 2");   // the default model in the refused file's slot
+    EXPECT_NE(models[3].name, "Vehicle 3");
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -33,7 +33,9 @@ private:
 
 // The back buffer's pixels, rows from the top, RGBA with alpha forced opaque.
 std::vector<std::uint8_t> ReadFramePixels(int width, int height);
-// Writes RGBA rows (from the top) as PNG; false with one log line on failure.
-bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);
+// Writes RGBA rows (from the top) as PNG, every byte and the close checked; false with one log
+// line naming the path and why (also in `error`) on failure.
+bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba,
+              std::string* error = nullptr);
 
 }  // namespace stuntway::sdl_gl

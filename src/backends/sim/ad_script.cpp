@@ -1,12 +1,17 @@
 #include "backends/sim/ad_script.h"
 
 #include <charconv>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <sstream>
 
 namespace stuntway::sim {
 namespace {
+
+// An ad or a latency longer than this is a typing error; beyond it the game would sit under a
+// cover that never closes. (from_chars also reads "nan" and "inf", which are refused here.)
+constexpr double kMaxSeconds = 3600;
 
 bool ParseSeconds(const std::string& v, double& out, bool allowNever) {
     if (allowNever && v == "never") {
@@ -16,7 +21,8 @@ bool ParseSeconds(const std::string& v, double& out, bool allowNever) {
     const char* end = v.data() + v.size();
     double d = 0;
     auto [p, ec] = std::from_chars(v.data(), end, d);
-    if (ec != std::errc() || p != end || d < 0) return false;
+    if (ec != std::errc() || p != end || !std::isfinite(d) || d < 0 || d > kMaxSeconds)
+        return false;
     out = d;
     return true;
 }
@@ -36,7 +42,9 @@ std::string Format(FormatScript& f, const std::string& v) {
 
 std::string Seconds(double& field, const std::string& v, bool allowNever = false) {
     double d = 0;
-    if (!ParseSeconds(v, d, allowNever)) return "expected seconds >= 0, got " + v;
+    if (!ParseSeconds(v, d, allowNever))
+        return std::string("expected seconds from 0 to 3600") + (allowNever ? " or never" : "") +
+               ", got " + (v.size() > 40 ? v.substr(0, 40) + "..." : v);
     field = d;
     return "";
 }
@@ -57,23 +65,7 @@ std::string ForNetworks(AdScript& s, const std::string& prefix,
     return e.empty() ? set(s.placement) : e;
 }
 
-}  // namespace
-
-AdScript AdScript::Windowed() {
-    AdScript s;
-    for (NetworkScript* n : {&s.unit, &s.placement}) {
-        n->initDelay = 0.5;
-        n->latency = 1.0;
-    }
-    s.interstitialDuration = 5;
-    s.rewardedDuration = 10;
-    s.autoClose = false;
-    s.reviewRequestLatency = 0.3;
-    s.reviewLaunchLatency = 0.5;
-    return s;
-}
-
-std::string ApplyKnob(AdScript& s, const std::string& key, const std::string& value) {
+std::string SetKnob(AdScript& s, const std::string& key, const std::string& value) {
     if (key == "duration") {
         std::string e = Seconds(s.interstitialDuration, value);
         return e.empty() ? Seconds(s.rewardedDuration, value) : e;
@@ -105,6 +97,28 @@ std::string ApplyKnob(AdScript& s, const std::string& key, const std::string& va
         return ForNetworks(s, prefix,
                            [&](NetworkScript& n) { return Seconds(n.initDelay, value, true); });
     return "unknown ad knob " + key;
+}
+
+}  // namespace
+
+AdScript AdScript::Windowed() {
+    AdScript s;
+    for (NetworkScript* n : {&s.unit, &s.placement}) {
+        n->initDelay = 0.5;
+        n->latency = 1.0;
+    }
+    s.interstitialDuration = 5;
+    s.rewardedDuration = 10;
+    s.autoClose = false;
+    s.reviewRequestLatency = 0.3;
+    s.reviewLaunchLatency = 0.5;
+    return s;
+}
+
+std::string ApplyKnob(AdScript& s, const std::string& key, const std::string& value) {
+    std::string e = SetKnob(s, key, value);
+    if (e.empty() || e.starts_with("unknown ad knob")) return e;
+    return key + ": " + e;
 }
 
 std::string ApplyKnobList(AdScript& script, const std::string& list) {

@@ -36,7 +36,8 @@ struct AdScript {
     static AdScript Windowed();
 };
 
-// Applies one knob; returns "" or why it was refused.
+// Applies one knob; returns "" or why it was refused, naming the knob. Seconds are finite, from
+// 0 to 3600 (an hour): a longer ad would leave the game under a cover that never closes.
 std::string ApplyKnob(AdScript& script, const std::string& key, const std::string& value);
 // Applies "key=value,key=value"; returns "" or the first refusal.
 std::string ApplyKnobList(AdScript& script, const std::string& list);

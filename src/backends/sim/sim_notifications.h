@@ -2,7 +2,8 @@
 // data directory (written whole and renamed into place, so a killed process leaves the old or
 // the new list, never half of one). When the services start, every notification whose time has
 // come is delivered (one log line each) and leaves the list; if the run was started by tapping
-// one (--tap-notification), the package answers with that notification's custom data.
+// one (--tap-notification), the package answers with that notification's custom data. A list
+// that cannot be read is dropped with one error line naming the file; a bad entry costs itself.
 #pragma once
 
 #include <functional>
@@ -38,6 +39,8 @@ public:
 private:
     void Load();
     void Save() const;
+    // The next id not pending; ids wrap from the largest int back to 1.
+    int TakeId();
 
     std::string mPath;
     WallClock mClock;
