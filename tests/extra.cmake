@@ -130,4 +130,40 @@ foreach(target "full|/dev/full" "proc|/proc/version")
   set_tests_properties(window.screenshot_unwritable.${name} PROPERTIES
     ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;ASAN_OPTIONS=detect_leaks=0"
     TIMEOUT 120)
+
+# Hostile scripts: each ends with its reason and a non-zero exit (or, for the time scale, runs to
+# its end), instead of crashing, aborting, hanging or touching the system.
+# name | exit status | expected output (a regular expression, no ";") | extra options
+set(hostile_dir "${CMAKE_CURRENT_SOURCE_DIR}/scenarios/hostile")
+foreach(case
+    "endless_loop|1|script timed out after 1 s|--script-timeout;1"
+    "stuck_in_a_library_call|1|script timed out after 1 s .--script-timeout.. the game did not return|--script-timeout;1"
+    "table_contains_itself|1|the table contains itself|"
+    "huge_list_index|1|index .99999999999. too large|"
+    "huge_time_scale|0||--script-timeout;60"
+    "system_call|1|os.execute is off in scripts. --script-allow-system allows it|"
+    "system_call|0||--script-allow-system")
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 name)
+  list(GET parts 1 status)
+  list(GET parts 2 expect)
+  list(SUBLIST parts 3 -1 extra)
+  set(test_name scenario.hostile.${name})
+  if(extra MATCHES "allow-system")
+    set(test_name ${test_name}.allowed)
+  endif()
+  add_test(NAME ${test_name}
+           COMMAND ${CMAKE_COMMAND} "-DEXIT=${status}" "-DEXPECT=${expect}"
+                   "-DCOMMAND=$<TARGET_FILE:stuntway>;--headless;--seed;7;--script;${hostile_dir}/${name}.lua;${extra}"
+                   -P "${CMAKE_CURRENT_SOURCE_DIR}/window/expect_run.cmake")
+  set_tests_properties(${test_name} PROPERTIES TIMEOUT 60
+    ENVIRONMENT "STUNTWAY_CONTENT_DIR=${STUNTWAY_CONTENT_DIR}")
+endforeach()
+
+# A time limit that is no time, or no number, stops the start with the reason.
+foreach(timeout 0 -1 nan inf)
+  add_test(NAME cli.script_timeout.${timeout}
+           COMMAND ${CMAKE_COMMAND} -DEXIT=2 "-DEXPECT=--script-timeout must be more than 0"
+                   "-DCOMMAND=$<TARGET_FILE:stuntway>;--headless;--script-timeout;${timeout};--frames;1"
+                   -P "${CMAKE_CURRENT_SOURCE_DIR}/window/expect_run.cmake")
 endforeach()

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "automation/script_watchdog.h"
 #include "backends/sim/ad_script.h"
 
 namespace stuntway {
@@ -12,6 +13,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
     CLI::App app{"Stuntway: stunt driving on elevated tracks"};
     app.add_flag("--headless", out.headless, "run without a window, on a virtual clock");
     app.add_option("--script", out.script, "run a Lua automation script (headless)");
+    app.add_option("--script-timeout", out.scriptTimeout,
+                   "end the script with an error after this many seconds of wall-clock time "
+                   "(default 600)");
+    app.add_flag("--script-allow-system", out.scriptAllowSystem,
+                 "let the script run commands, write files and load C modules");
     app.add_option("--data-dir", out.dataDir,
                    "where the saved progress lives (headless default: a fresh temporary one)");
     std::uint64_t seed = 0;
@@ -61,6 +67,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
         return app.exit(e);
     }
     if (seedOpt->count()) out.seed = seed;
+    if (!(out.scriptTimeout > 0 && out.scriptTimeout <= automation::ScriptWatchdog::kMaxSeconds)) {
+        std::fprintf(stderr, "stuntway: --script-timeout must be more than 0 and at most %g s\n",
+                     automation::ScriptWatchdog::kMaxSeconds);
+        return 2;
+    }
     for (const auto& a : ads) out.ads += (out.ads.empty() ? "" : ",") + a;
     if (modeOpt->count() && !levelOpt->count() && !out.autoplay) {
         std::fprintf(stderr, "stuntway: --mode needs --level\n");

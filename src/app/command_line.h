@@ -12,6 +12,8 @@ namespace stuntway {
 struct CommandLine {
     bool headless = false;
     std::string script;                  // --script FILE.lua
+    double scriptTimeout = 600;          // --script-timeout SECONDS: wall-clock limit
+    bool scriptAllowSystem = false;      // --script-allow-system: commands, writing files
     std::string dataDir;                 // --data-dir DIR
     std::optional<std::uint64_t> seed;   // --seed N
     long long frames = -1;               // --frames N (headless: default 600)

@@ -38,7 +38,10 @@ int RunHeadless(const CommandLine& cl) {
             });
     }
     Runtime runtime(options);
-    if (!cl.script.empty()) return automation::RunScript(runtime, cl.script);
+    if (!cl.script.empty())
+        return automation::RunScript(runtime, cl.script,
+                                     {.timeoutSeconds = cl.scriptTimeout,
+                                      .allowSystem = cl.scriptAllowSystem});
     long long frames = cl.frames >= 0 ? cl.frames : 600;
     RunHeadlessFrames(runtime, frames);
     std::printf("ran %lld frames headless; scene %s\n", frames,

@@ -1,7 +1,7 @@
 #include "automation/field_path.h"
 
 #include <algorithm>
-#include <cctype>
+#include <charconv>
 #include <variant>
 #include <vector>
 
@@ -26,12 +26,20 @@ bool Parse(std::string_view path, std::vector<Segment>& out, std::string& error)
                 error = "unclosed [ in " + std::string(path);
                 return false;
             }
-            std::string digits(path.substr(i + 1, close - i - 1));
-            if (digits.empty() || !std::all_of(digits.begin(), digits.end(), ::isdigit)) {
-                error = "bad index [" + digits + "] in " + std::string(path);
+            std::string_view digits = path.substr(i + 1, close - i - 1);
+            bool allDigits = std::all_of(digits.begin(), digits.end(),
+                                         [](char c) { return c >= '0' && c <= '9'; });
+            if (digits.empty() || !allDigits) {
+                error = "bad index [" + std::string(digits) + "] in " + std::string(path);
                 return false;
             }
-            s.indexes.push_back(std::stoi(digits));
+            int index = 0;
+            auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+            if (ec != std::errc() || end != digits.data() + digits.size()) {
+                error = "index [" + std::string(digits) + "] too large in " + std::string(path);
+                return false;
+            }
+            s.indexes.push_back(index);
             i = close + 1;
         }
         if (s.name.empty()) {

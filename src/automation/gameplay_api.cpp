@@ -6,9 +6,12 @@
 // comes from a temporary object carrying the tag, removed at the frame's safe point.
 #include <lua.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "automation/lua_guard.h"
 #include "core/engine.h"
 #include "vehicles/driving_controls.h"
 
@@ -52,20 +55,31 @@ int Deliver(lua_State* L, ContactNotice kind) {
 int GameTrigger(lua_State* L) { return Deliver(L, ContactNotice::TriggerEnter); }
 int GameContact(lua_State* L) { return Deliver(L, ContactNotice::Contact); }
 
+// A number for an axis (the controls clamp it to its range); NaN or infinity is refused.
+float Axis(lua_State* L, const char* key) {
+    if (!lua_isnumber(L, -1))
+        Fail("game.input: %s must be a number, not %s", key, luaL_typename(L, -1));
+    double d = lua_tonumber(L, -1);
+    if (!std::isfinite(d)) Fail("game.input: %s must be finite", key);
+    return static_cast<float>(std::clamp(d, -1e6, 1e6));
+}
+
 int GameInput(lua_State* L) {
-    luaL_checktype(L, 1, LUA_TTABLE);
-    DrivingInput& in = DrivingControls::scripted;
+    if (!lua_istable(L, 1)) FailArgument(L, 1, "table");
+    DrivingInput in = DrivingControls::scripted;
     lua_pushnil(L);
     while (lua_next(L, 1) != 0) {
         const char* key = lua_type(L, -2) == LUA_TSTRING ? lua_tostring(L, -2) : "";
-        if (std::strcmp(key, "throttle") == 0) in.throttle = static_cast<float>(luaL_checknumber(L, -1));
-        else if (std::strcmp(key, "brake") == 0) in.brake = static_cast<float>(luaL_checknumber(L, -1));
-        else if (std::strcmp(key, "steer") == 0) in.steer = static_cast<float>(luaL_checknumber(L, -1));
+        if (std::strcmp(key, "throttle") == 0) in.throttle = Axis(L, key);
+        else if (std::strcmp(key, "brake") == 0) in.brake = Axis(L, key);
+        else if (std::strcmp(key, "steer") == 0) in.steer = Axis(L, key);
         else if (std::strcmp(key, "nitro") == 0) in.nitro = lua_toboolean(L, -1);
         else if (std::strcmp(key, "handbrake") == 0) in.handbrake = lua_toboolean(L, -1);
-        else return luaL_error(L, "game.input: unknown input %s", key);
+        else Fail("game.input: unknown input %s", key);
         lua_pop(L, 1);
     }
+    // All or nothing: a refused entry leaves the held input as it was.
+    DrivingControls::scripted = in;
     return 0;
 }
 
@@ -73,7 +87,8 @@ int GameInput(lua_State* L) {
 
 void InstallGameplayApi(lua_State* L) {
     static const luaL_Reg kFunctions[] = {
-        {"trigger", GameTrigger}, {"contact", GameContact}, {"input", GameInput}, {nullptr, nullptr}};
+        {"trigger", GameTrigger}, {"contact", GameContact}, {"input", Guarded<GameInput>},
+        {nullptr, nullptr}};
     luaL_setfuncs(L, kFunctions, 0);
 }
 

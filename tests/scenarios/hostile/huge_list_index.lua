@@ -1,0 +1,3 @@
+-- A list index past any int.
+game.run(3.1)
+game.get("GCHCI", "LevelNum[99999999999].interactable")

@@ -1,0 +1,2 @@
+-- Runs a command: refused unless --script-allow-system is given.
+assert(os.execute("exit 0"))
