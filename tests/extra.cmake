@@ -130,6 +130,7 @@ foreach(target "full|/dev/full" "proc|/proc/version")
   set_tests_properties(window.screenshot_unwritable.${name} PROPERTIES
     ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;ASAN_OPTIONS=detect_leaks=0"
     TIMEOUT 120)
+endforeach()
 
 # Hostile scripts: each ends with its reason and a non-zero exit (or, for the time scale, runs to
 # its end), instead of crashing, aborting, hanging or touching the system.
