@@ -2,8 +2,13 @@
 // service test panel.
 #include "services_fixture.h"
 
+#include "backends/sim/alert_panel.h"
 #include "platform/audio.h"
+#include "platform/input.h"
+#include "platform/overlay.h"
 #include "platform/settings_store.h"
+#include "platform/ui.h"
+#include "platform/ui_layout.h"
 #include "services/native_alert.h"
 #include "services/service_test_panel.h"
 
@@ -21,6 +26,7 @@ TEST_F(ServicesTest, EachAlertMakesAFreshPluginObject) {
     EXPECT_EQ(Sim().Bridge().PopupsCreated(), 2);
     EXPECT_EQ(Sim().Alerts(), (std::vector<std::string>{"first", "second"}));
     EXPECT_EQ(Logged("native alert: second"), 1);
+    EXPECT_FALSE(sim::SimAlertPanel::Current().Exists()) << "headless alerts are log lines";
 }
 
 TEST_F(ServicesTest, BridgeFailuresShowNothingAndLogOnce) {
@@ -164,6 +170,152 @@ TEST_F(TestPanel, BannerButtonsReachBothNetworks) {
     panel->destroyBanner();
     panel->showBanner();
     EXPECT_FALSE(Sim().Screen().BannerVisible(sim::BannerSlot::Unit));
+}
+
+// Counts the clicks of a game button that lies under the alert.
+class ClickCounter : public Component {
+    SW_COMPONENT(ClickCounter)
+public:
+    static void Describe(Describer<ClickCounter>& d) {
+        d.Handler("Clicked", &ClickCounter::Clicked);
+    }
+    void Clicked() { ++clicks; }
+    int clicks = 0;
+};
+
+// The game in a window build (with the overlay recorded instead of drawn): a full-screen game
+// button under wherever the alert appears.
+class AlertPanelTest : public ::testing::Test {
+protected:
+    static constexpr int kScene = 42;
+    void SetUp() override {
+        RuntimeOptions o;
+        o.headless = false;
+        o.memoryStore = true;
+        o.boot = false;
+        o.seed = 7;
+        rt = std::make_unique<Runtime>(o);
+        Screen::SetSize(1280, 720);
+        Overlay::Use(&overlay);
+        rt->GetEngine().RegisterScene("UnderTheAlert", kScene, [this](Engine&) {
+            SceneObject& canvas = CreateObject("GameCanvas");
+            canvas.AddComponent<Canvas>();
+            canvas.AddComponent<UiRect>().Stretch();
+            SceneObject& b = canvas.AddChild("GameButton");
+            b.AddComponent<UiRect>().Stretch();
+            b.AddComponent<Image>();
+            counter = &b.AddComponent<ClickCounter>();
+            b.AddComponent<Button>().AddListener(Handle<Component>(counter.TryGet()), "Clicked");
+        });
+        rt->GetEngine().LoadScene(kScene);
+        Frames(1);
+        Log::ClearCaptured();
+    }
+    void TearDown() override {
+        Overlay::Use(nullptr);
+        rt.reset();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            overlay.Clear();
+            rt->Frame(1.0f / 60);
+        }
+    }
+    // A tap at `p` (overlay pixels, top-left origin).
+    void Tap(float x, float y) {
+        Vec2 p{x, static_cast<float>(Screen::Height()) - y};
+        Input::FeedPointerButton(0, true, p);
+        Frames(1);
+        Input::FeedPointerButton(0, false, p);
+        Frames(1);
+    }
+    const OverlayItem* Drawn(const std::string& text) const {
+        for (const OverlayItem& item : overlay.Items())
+            if (item.text == text) return &item;
+        return nullptr;
+    }
+    void TapOk() {
+        const OverlayItem* ok = Drawn("OK");
+        ASSERT_TRUE(ok) << "no OK button drawn";
+        Tap(ok->rect.x + ok->rect.width / 2, ok->rect.y + ok->rect.height / 2);
+    }
+    sim::SimServices& Sim() { return rt->Services(); }
+
+    std::unique_ptr<Runtime> rt;
+    RecordingOverlay overlay;
+    Handle<ClickCounter> counter;
+};
+
+TEST_F(AlertPanelTest, InTheWindowTheAlertIsAPanelOverTheRunningGame) {
+    LumoNativeAlertAndroid::showAlertBox("Reward Not Available");
+    const std::uint64_t frames = Time::FrameCount();
+    Frames(3);
+    EXPECT_EQ(Time::FrameCount(), frames + 3) << "the game stood still under the alert";
+    EXPECT_EQ(Log::CountCaptured("native alert could not be shown on this desktop"), 0);
+    EXPECT_EQ(Log::CountCaptured("native alert: Reward Not Available"), 1);
+    EXPECT_EQ(Sim().Alerts(), (std::vector<std::string>{"Reward Not Available"}));
+    ASSERT_EQ(Sim().AlertsOpen(), 1);
+
+    const OverlayItem* title = Drawn("Stuntway");
+    const OverlayItem* message = Drawn("Reward Not Available");
+    const OverlayItem* ok = Drawn("OK");
+    ASSERT_TRUE(title && message && ok);
+    EXPECT_EQ(ok->kind, OverlayItem::Kind::Box);
+    EXPECT_LT(title->rect.y, message->rect.y);
+    EXPECT_LT(message->rect.y, ok->rect.y);
+    // What is drawn is what takes the press: the OK button's UI rectangle under the drawn box.
+    std::optional<Rect> area;
+    for (const UiElement& e : ResolveUi(1280, 720))
+        if (e.object->Name() == "NativeAlertOK") area = e.rect;
+    ASSERT_TRUE(area);
+    EXPECT_NEAR(area->x, ok->rect.x, 0.5f);
+    EXPECT_NEAR(720 - (area->y + area->height), ok->rect.y, 0.5f);
+    EXPECT_NEAR(area->width, ok->rect.width, 0.5f);
+
+    // A press beside the box reaches no game button, and the alert stays.
+    Tap(100, 100);
+    EXPECT_EQ(counter->clicks, 0);
+    EXPECT_EQ(Sim().AlertsOpen(), 1);
+
+    // A full-screen ad that comes meanwhile keeps its close button within reach.
+    sim::AdScreen::Cover ad;
+    ad.title = "Unit network test ad";
+    ad.duration = 5;
+    ad.autoClose = false;
+    ASSERT_TRUE(Sim().Screen().Raise(ad));
+    Frames(1);
+    std::vector<UiElement> ui = ResolveUi(1280, 720);
+    std::optional<Rect> close;
+    for (const UiElement& e : ui)
+        if (e.object->Name() == "AdCloseButton") close = e.rect;
+    ASSERT_TRUE(close);
+    Button* pressed = ButtonAt(ui, {close->x + close->width / 2, close->y + close->height / 2});
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(pressed->Object().Name(), "AdCloseButton");
+    Sim().Screen().CloseByPlayer();
+    Frames(1);
+    EXPECT_EQ(Sim().AlertsOpen(), 1);
+
+    // A second alert goes on top, and the panel outlives a scene load.
+    LumoNativeAlertAndroid::showAlertBox("second");
+    rt->GetEngine().LoadScene(kScene);
+    Frames(1);
+    EXPECT_TRUE(Drawn("second"));
+    EXPECT_FALSE(Drawn("Reward Not Available"));
+    TapOk();
+    EXPECT_EQ(Sim().AlertsOpen(), 1);
+    Frames(1);
+    EXPECT_TRUE(Drawn("Reward Not Available"));
+    // The keyboard answers too; then nothing of the panel is drawn and presses reach the game.
+    Input::FeedKey(Key::Escape, true);
+    Frames(1);
+    Input::FeedKey(Key::Escape, false);
+    Frames(1);
+    EXPECT_EQ(Sim().AlertsOpen(), 0);
+    EXPECT_FALSE(Drawn("OK"));
+    EXPECT_FALSE(Drawn("Stuntway"));
+    Tap(100, 100);
+    EXPECT_EQ(counter->clicks, 1);
 }
 
 }  // namespace

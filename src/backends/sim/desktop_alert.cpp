@@ -1,5 +1,5 @@
-// The native alert of a window build: SDL's message box, which waits until the player closes
-// it (the game stands still meanwhile, as under a modal alert).
+// The desktop's own message box, for a window build with no window open (a window shows the
+// alert as an in-game panel, alert_panel.h): SDL's box waits until the player closes it.
 #include <SDL.h>
 
 #include "backends/sim/sim_android_bridge.h"

@@ -1,7 +1,7 @@
 // The simulated Android bridge: the engine's player class with its running activity, the
 // activity's application context, and the game's native alert plugin class. The plugin's
-// "showAlertBox" hands the message to the presenter (a desktop message box in window builds, a
-// log line headless) and records it.
+// "showAlertBox" hands the message to the presenter (an in-game panel in the window, a log line
+// headless) and records it.
 #pragma once
 
 #include <functional>
@@ -55,7 +55,8 @@ private:
     int mPopups = 0;
 };
 
-// The native message box of a window build; false when none could be shown.
+// The desktop's message box, for a window build with no window open; false when none could be
+// shown. It blocks until closed.
 bool ShowDesktopAlert(const std::string& title, const std::string& message);
 
 }  // namespace stuntway::sim

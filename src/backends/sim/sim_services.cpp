@@ -2,11 +2,13 @@
 
 #include <filesystem>
 
+#include "backends/sim/alert_panel.h"
 #include "core/log.h"
 #include "platform/analytics_service.h"
 #include "platform/android_bridge.h"
 #include "platform/app_services.h"
 #include "platform/notifications.h"
+#include "platform/overlay.h"
 #include "platform/placement_ad_network.h"
 #include "platform/review_service.h"
 #include "platform/unit_ad_network.h"
@@ -24,6 +26,9 @@ SimAndroidBridge::Presenter PresenterFor(bool headless) {
         return [](const std::string& message) { Log::Info("native alert: " + message); };
     return [](const std::string& message) {
         Log::Info("native alert: " + message);
+        // In the window the alert is a panel over the running game. The desktop's own message
+        // box stops every frame until it is closed, so it serves only where no window is open.
+        if (Overlay::Backend() && SimAlertPanel::Show(App::ProductName(), message)) return;
         if (!ShowDesktopAlert(App::ProductName(), message))
             Log::Error("native alert could not be shown on this desktop");
     };
@@ -73,6 +78,7 @@ void SimServices::Install() {
 }
 
 bool SimServices::Advance(float realSeconds) {
+    mEvents.Poll();
     mClock.now += realSeconds;
     mUnit.Advance();
     mPlacement.Advance();
@@ -108,8 +114,14 @@ std::vector<std::pair<std::string, Value>> SimServices::State() const {
         {"placement_banner_loaded", Value(mPlacement.BannerIsLoaded())},
         {"placement_banner_visible", Value(mScreen.BannerVisible(BannerSlot::Placement))},
         {"review_prompts", Value(mReview.PromptsShown())},
+        {"alerts_open", Value(AlertsOpen())},
         {"clock", Value(mClock.now)},
     };
+}
+
+int SimServices::AlertsOpen() const {
+    SimAlertPanel* panel = SimAlertPanel::Current().TryGet();
+    return panel ? static_cast<int>(panel->Alerts().size()) : 0;
 }
 
 std::vector<LocalNotification> SimServices::PendingNotifications() const {

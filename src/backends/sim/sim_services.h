@@ -64,6 +64,8 @@ public:
     EventLog& Events() { return mEvents; }
     SimNotifications& NotificationsSim() { return mNotifications; }
     SimAndroidBridge& Bridge() { return mBridge; }
+    // Native alerts on screen in the window, not yet closed.
+    int AlertsOpen() const;
 
 private:
     SimClock mClock;
