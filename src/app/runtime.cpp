@@ -8,6 +8,7 @@
 #include "backends/bullet/bullet_world.h"
 #include "backends/openal/openal_device.h"
 #include "backends/sim/sim_services.h"
+#include "backends/sqlite/data_dir_lock.h"
 #include "backends/sqlite/sqlite_settings_store.h"
 #include "core/log.h"
 #include "core/random.h"
@@ -51,8 +52,7 @@ Runtime::Runtime(const RuntimeOptions& options) {
         std::error_code ec;
         fs::create_directories(mDataDir, ec);
         if (ec) Log::Error("data directory " + mDataDir + " cannot be created: " + ec.message());
-        mStore = sqlite::SqliteSettingsStore::Open((fs::path(mDataDir) / "settings.db").string(),
-                                                   &mStoreNotice);
+        OpenStore();
     }
     if (!mStore) mStore = std::make_unique<MemorySettingsStore>();
     Settings::Use(mStore.get());
@@ -77,7 +77,8 @@ Runtime::Runtime(const RuntimeOptions& options) {
 
     sim::SimServicesOptions services;
     services.headless = options.headless;
-    services.dataDir = options.memoryStore ? std::string() : mDataDir;
+    // A directory another game holds is left to it: its event log and notifications too.
+    services.dataDir = options.memoryStore || !mDataDirLock ? std::string() : mDataDir;
     services.tappedNotification = options.tapNotification;
     services.clockOffsetSeconds = options.clockOffsetMinutes * 60;
     services.knobs = options.ads;
@@ -109,6 +110,26 @@ Runtime::Runtime(const RuntimeOptions& options) {
     }
 }
 
+void Runtime::OpenStore() {
+    std::string refused;
+    mDataDirLock = sqlite::DataDirLock::Acquire(mDataDir, &refused);
+    if (!mDataDirLock) {
+        Log::Error(refused + "; this run keeps its progress in memory only");
+        mStoreNotice = "Your progress cannot be saved this time.\n" + refused + ".";
+        return;
+    }
+    std::string path = (fs::path(mDataDir) / "settings.db").string();
+    sqlite::StoreOpening opening = sqlite::SqliteSettingsStore::OpenFile(path);
+    mStoreNotice = opening.notice;
+    if (opening.store) {
+        mStore = std::move(opening.store);
+    } else if (opening.status == sqlite::OpenStatus::Unavailable ||
+               opening.status == sqlite::OpenStatus::ReadOnly) {
+        // The file is kept for the next start; meanwhile the player sees what it holds.
+        mStore = sqlite::SqliteSettingsStore::ReadCopy(path);
+    }
+}
+
 Runtime::~Runtime() {
     // The app is going away: components hear it, as they would on a phone.
     if (mEngine) mEngine->SendAppQuit();
@@ -122,6 +143,7 @@ Runtime::~Runtime() {
     Settings::SetOpenNotice("");
     App::Use(nullptr);
     mStore.reset();
+    mDataDirLock.reset();
     if (mOwnsTempDir) {
         std::error_code ec;
         fs::remove_all(mDataDir, ec);
