@@ -169,17 +169,12 @@ FacadeState& State() {
 
 std::string ProblemText(StoreFault fault) {
     switch (fault) {
-        case StoreFault::Busy:
-            return "the save file is in use by another program";
-        case StoreFault::Full:
-            return "the disk is full";
-        case StoreFault::ReadOnly:
-            return "the save file is read-only";
-        case StoreFault::Io:
-            return "the disk reported an error";
+        case StoreFault::Busy: return "the save file is in use by another program";
+        case StoreFault::Full: return "the disk is full";
+        case StoreFault::ReadOnly: return "the save file is read-only";
+        case StoreFault::Io: return "the disk reported an error";
         case StoreFault::None:
-        case StoreFault::Other:
-            break;
+        case StoreFault::Other: break;
     }
     return "the save file could not be written";
 }

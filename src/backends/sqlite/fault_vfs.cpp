@@ -118,24 +118,10 @@ int Unfetch(sqlite3_file*, sqlite3_int64, void*) {
 
 const sqlite3_io_methods kMethods = {
     3,
-    Close,
-    Read,
-    Write,
-    Truncate,
-    Sync,
-    FileSize,
-    Lock,
-    Unlock,
-    CheckReservedLock,
-    FileControl,
-    SectorSize,
-    DeviceCharacteristics,
-    ShmMap,
-    ShmLock,
-    ShmBarrier,
-    ShmUnmap,
-    Fetch,
-    Unfetch,
+    Close, Read, Write, Truncate, Sync, FileSize, Lock, Unlock, CheckReservedLock, FileControl,
+    SectorSize, DeviceCharacteristics,   // version 1
+    ShmMap, ShmLock, ShmBarrier, ShmUnmap,    // version 2
+    Fetch, Unfetch,                           // version 3
 };
 
 sqlite3_vfs* System(sqlite3_vfs* vfs) {

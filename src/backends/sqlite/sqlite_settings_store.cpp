@@ -29,17 +29,12 @@ const char* kCreateTable =
 StoreFault FaultOf(int rc) {
     switch (rc & 0xff) {
         case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            return StoreFault::Busy;
-        case SQLITE_FULL:
-            return StoreFault::Full;
-        case SQLITE_READONLY:
-            return StoreFault::ReadOnly;
+        case SQLITE_LOCKED: return StoreFault::Busy;
+        case SQLITE_FULL: return StoreFault::Full;
+        case SQLITE_READONLY: return StoreFault::ReadOnly;
         case SQLITE_IOERR:
-        case SQLITE_CANTOPEN:
-            return StoreFault::Io;
-        default:
-            return StoreFault::Other;
+        case SQLITE_CANTOPEN: return StoreFault::Io;
+        default: return StoreFault::Other;
     }
 }
 
@@ -51,12 +46,9 @@ enum class Trouble { None, Damaged, NotOurs, Unavailable, ReadOnly };
 Trouble TroubleOf(int rc) {
     switch (rc & 0xff) {
         case SQLITE_NOTADB:
-        case SQLITE_CORRUPT:
-            return Trouble::Damaged;
-        case SQLITE_READONLY:
-            return Trouble::ReadOnly;
-        default:
-            return Trouble::Unavailable;
+        case SQLITE_CORRUPT: return Trouble::Damaged;
+        case SQLITE_READONLY: return Trouble::ReadOnly;
+        default: return Trouble::Unavailable;
     }
 }
 
