@@ -12,10 +12,12 @@
 namespace stuntway::testing {
 namespace {
 
-// A memory store whose commits fail with a chosen fault, or whose reads fail.
+// A memory store whose commits fail with a chosen fault (all of them, or those that write one
+// key), or whose reads fail.
 class FailingStore : public MemorySettingsStore {
 public:
     std::optional<StoreFault> failCommits;
+    std::string onlyWriting;   // when set, only commits that write this key fail
     bool failReads = false;
 
     SettingsRead Read(std::string_view key) const override {
@@ -23,8 +25,14 @@ public:
         mFault = StoreFault::Io;
         return {std::nullopt, true};
     }
+    bool Put(std::string_view key, const SettingsValue& value) override {
+        mWritesKey = mWritesKey || key == onlyWriting;
+        return MemorySettingsStore::Put(key, value);
+    }
     bool Commit() override {
-        if (!failCommits) return MemorySettingsStore::Commit();
+        bool fail = failCommits && (onlyWriting.empty() || mWritesKey);
+        mWritesKey = false;
+        if (!fail) return MemorySettingsStore::Commit();
         Rollback();
         mFault = *failCommits;
         return false;
@@ -33,6 +41,7 @@ public:
 
 private:
     mutable StoreFault mFault = StoreFault::None;
+    bool mWritesKey = false;
 };
 
 class StoreFailureTest : public GameplayTest {
@@ -126,12 +135,15 @@ TEST_F(RewardFailureTest, TheLastRewardAndTheLevelAdvanceLandTogether) {
     // Once the stunts stage has paid, the store fails for the bonus stage.
     for (int i = 0; i < 600 && !f.bslider; ++i) Frames(1);
     ASSERT_TRUE(f.bslider);
+    // Only the level advance cannot be stored: the reward beside it must not land either.
     failing.failCommits = StoreFault::Busy;
+    failing.onlyWriting = keys::kLevelNumber;
     for (int i = 0; i < 600 && f.bslider; ++i) Frames(1);
-    EXPECT_EQ(failing.ReadInt(keys::kCashin), 1000 + 500 + 57 + 120);
-    EXPECT_EQ(failing.ReadInt(keys::kLevelNumber), 6) << "not advanced without its reward";
+    EXPECT_EQ(failing.ReadInt(keys::kCashin), 1000 + 500 + 57 + 120) << "no reward without it";
+    EXPECT_EQ(failing.ReadInt(keys::kLevelNumber), 6);
     EXPECT_FALSE(failing.HasKey(keys::kDumping));
     EXPECT_EQ(f.cashEarned->text, " 477");
+    EXPECT_TRUE(f.SaveFailedText->Object().ActiveSelf());
     // The completion panel tries the advance again on its own.
     failing.failCommits.reset();
     Seconds(1.2);

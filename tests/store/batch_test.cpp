@@ -100,19 +100,24 @@ TEST_F(StoreTest, AReadThatFailsInsideABatchStoresNothing) {
     sqlite::StoreOpening o = OpenFaulty();
     ASSERT_TRUE(o.store);
     Settings::Use(o.store.get());
-    // A write from another connection: the next read must come from the file, not a cache.
-    ASSERT_TRUE(s->WriteInt("touched", 1));
-    FaultVfs::Arm(Fault::ReadError);
-    // A failed read must not pass for an absent "First" and bring back the first-run cash.
-    UpdateResult r = Settings::Update([](SettingsBatch& b) {
-        if (b.GetInt("First") != 0) return false;
-        b.SetInt("cashin", 500);
-        b.SetInt("First", 1);
-        return true;
-    });
-    FaultVfs::Disarm();
-    EXPECT_EQ(r, UpdateResult::Failed);
-    EXPECT_EQ(s->ReadInt("cashin"), 1900);
+    // Fail the first, second, ... read: the transaction's start or the batch's own read.
+    for (int after = 0; after < 4; ++after) {
+        // A write from another connection: the next reads must come from the file, not a cache.
+        ASSERT_TRUE(s->WriteInt("touched", after));
+        FaultVfs::Arm(Fault::ReadError, after);
+        // A failed read must not pass for an absent "First" and bring back the first-run cash.
+        UpdateResult r = Settings::Update([](SettingsBatch& b) {
+            if (b.GetInt("First") != 0) return false;
+            b.SetInt("cashin", 500);
+            b.SetInt("First", 1);
+            return true;
+        });
+        FaultVfs::Disarm();
+        EXPECT_NE(r, UpdateResult::Stored);
+        EXPECT_EQ(s->ReadInt("cashin"), 1900);
+    }
+    EXPECT_TRUE(LoggedError("a change was not stored because the store could not be read"))
+        << "one of the faults hit the batch's read, not the transaction's start";
 }
 
 TEST_F(StoreTest, DeclinedBatchesWriteNothingAndReadsSeeTheBatchFirst) {
