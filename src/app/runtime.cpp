@@ -104,9 +104,13 @@ Runtime::Runtime(const RuntimeOptions& options) {
         mStartScene = "PlayMenu";
         // As the menu would on a first run, so that a later menu start keeps what was earned.
         ApplyFirstRunValues();
-        Settings::SetInt(keys::kMode, options.directStart->mode);
-        Settings::SetInt(keys::kLevelNumber, options.directStart->level);
-        Settings::SetInt(keys::kMNum, options.directStart->model);
+        const RuntimeOptions::DirectStart start = *options.directStart;
+        Settings::Update([&](SettingsBatch& b) {
+            b.SetInt(keys::kMode, start.mode);
+            b.SetInt(keys::kLevelNumber, start.level);
+            b.SetInt(keys::kMNum, start.model);
+            return true;
+        });
     }
 }
 
