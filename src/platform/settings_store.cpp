@@ -79,7 +79,11 @@ bool MemorySettingsStore::Put(std::string_view key, const SettingsValue& value) 
 }
 
 bool MemorySettingsStore::Commit() {
-    if (!mInTransaction) return false;
+    if (!mInTransaction) {
+        Log::Error("settings store: a commit outside a transaction");
+        mFault = StoreFault::Other;
+        return false;
+    }
     for (auto& [key, value] : mStaged) mValues.insert_or_assign(key, value);
     mStaged.clear();
     mInTransaction = false;
