@@ -1,14 +1,16 @@
 // stuntway: plays the game in a window, or runs it headless for scripts, bots and benchmarks.
 #include <cstdio>
-#include <string>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <string>
 
 #include "app/command_line.h"
 #include "app/headless_loop.h"
 #include "app/runtime.h"
 #include "app/window_loop.h"
 #include "backends/sim/event_log.h"
+#include "backends/sqlite/data_dir_lock.h"
 #include "automation/autoplay.h"
 #include "automation/script_runner.h"
 #include "core/log.h"
@@ -69,12 +71,27 @@ int main(int argc, char** argv) {
                    ? 1
                    : 0;
     }
-    if (cl.headless) return RunHeadless(cl);
-    if (!HasDisplay()) {
+    if (!cl.headless && !HasDisplay()) {
         std::fprintf(stderr,
                      "stuntway: no display found. Run it on a desktop, or without a window:\n"
                      "  stuntway --headless [--script FILE.lua]\n");
         return 2;
     }
-    return RunWindowed(cl);
+    // One game per data directory: a second one is refused before it touches the store. The
+    // default of a headless run is a fresh directory of its own.
+    std::string dataDir = cl.dataDir;
+    if (dataDir.empty() && !cl.headless) dataDir = Runtime::DefaultDataDir();
+    std::shared_ptr<sqlite::DataDirLock> lock;
+    if (!dataDir.empty()) {
+        std::string why;
+        lock = sqlite::DataDirLock::Acquire(dataDir, &why);
+        if (!lock) {
+            std::fprintf(stderr,
+                         "stuntway: %s.\nClose that game first, or start this one with "
+                         "--data-dir on another directory.\n",
+                         why.c_str());
+            return 3;
+        }
+    }
+    return cl.headless ? RunHeadless(cl) : RunWindowed(cl);
 }

@@ -9,6 +9,7 @@
 #include "backends/bullet/bullet_world.h"
 #include "backends/openal/openal_device.h"
 #include "backends/sim/sim_services.h"
+#include "backends/sqlite/data_dir_lock.h"
 #include "backends/sqlite/sqlite_settings_store.h"
 #include "core/log.h"
 #include "core/random.h"
@@ -53,8 +54,7 @@ Runtime::Runtime(const RuntimeOptions& options) {
         std::error_code ec;
         fs::create_directories(mDataDir, ec);
         if (ec) Log::Error("data directory " + mDataDir + " cannot be created: " + ec.message());
-        mStore = sqlite::SqliteSettingsStore::Open((fs::path(mDataDir) / "settings.db").string(),
-                                                   &mStoreNotice);
+        OpenStore();
     }
     if (!mStore) mStore = std::make_unique<MemorySettingsStore>();
     Settings::Use(mStore.get());
@@ -79,7 +79,8 @@ Runtime::Runtime(const RuntimeOptions& options) {
 
     sim::SimServicesOptions services;
     services.headless = options.headless;
-    services.dataDir = options.memoryStore ? std::string() : mDataDir;
+    // A directory another game holds is left to it: its event log and notifications too.
+    services.dataDir = options.memoryStore || !mDataDirLock ? std::string() : mDataDir;
     services.tappedNotification = options.tapNotification;
     services.clockOffsetSeconds = options.clockOffsetMinutes * 60;
     services.knobs = options.ads;
@@ -108,9 +109,33 @@ Runtime::Runtime(const RuntimeOptions& options) {
         mStartScene = "PlayMenu";
         // As the menu would on a first run, so that a later menu start keeps what was earned.
         ApplyFirstRunValues();
-        Settings::SetInt(keys::kMode, options.directStart->mode);
-        Settings::SetInt(keys::kLevelNumber, options.directStart->level);
-        Settings::SetInt(keys::kMNum, options.directStart->model);
+        const RuntimeOptions::DirectStart start = *options.directStart;
+        Settings::Update([&](SettingsBatch& b) {
+            b.SetInt(keys::kMode, start.mode);
+            b.SetInt(keys::kLevelNumber, start.level);
+            b.SetInt(keys::kMNum, start.model);
+            return true;
+        });
+    }
+}
+
+void Runtime::OpenStore() {
+    std::string refused;
+    mDataDirLock = sqlite::DataDirLock::Acquire(mDataDir, &refused);
+    if (!mDataDirLock) {
+        Log::Error(refused + "; this run keeps its progress in memory only");
+        mStoreNotice = "Your progress cannot be saved this time.\n" + refused + ".";
+        return;
+    }
+    std::string path = (fs::path(mDataDir) / "settings.db").string();
+    sqlite::StoreOpening opening = sqlite::SqliteSettingsStore::OpenFile(path);
+    mStoreNotice = opening.notice;
+    if (opening.store) {
+        mStore = std::move(opening.store);
+    } else if (opening.status == sqlite::OpenStatus::Unavailable ||
+               opening.status == sqlite::OpenStatus::ReadOnly) {
+        // The file is kept for the next start; meanwhile the player sees what it holds.
+        mStore = sqlite::SqliteSettingsStore::ReadCopy(path);
     }
 }
 
@@ -127,6 +152,7 @@ Runtime::~Runtime() {
     Settings::SetOpenNotice("");
     App::Use(nullptr);
     mStore.reset();
+    mDataDirLock.reset();
     if (mOwnsTempDir) {
         std::error_code ec;
         fs::remove_all(mDataDir, ec);

@@ -30,6 +30,10 @@ namespace sim {
 class SimServices;
 }
 
+namespace sqlite {
+class DataDirLock;
+}
+
 struct RuntimeOptions {
     bool headless = true;
     std::string dataDir;                 // empty: the default for the mode
@@ -72,7 +76,11 @@ public:
     static std::string DefaultDataDir();
 
 private:
+    // Locks the data directory and opens the store in it, or leaves mStore empty.
+    void OpenStore();
+
     std::string mDataDir;
+    std::shared_ptr<sqlite::DataDirLock> mDataDirLock;   // held while the store is open
     bool mOwnsTempDir = false;
     std::string mStoreNotice;
     std::string mStartScene;

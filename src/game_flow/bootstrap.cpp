@@ -53,18 +53,18 @@ void PlayerPrefManager::loadingoff() { loading->SetActive(false); }
 
 void PlayerPrefManager::LoadSceneaftervideo() { LoadScene(1); }
 
-namespace {
-void AddToKey(const char* key, int amount) { Settings::SetInt(key, Settings::GetInt(key) + amount); }
-}  // namespace
-
-void PlayerPrefManager::SetGameCoins(int coins) { AddToKey(keys::kCoins, coins); }
-void PlayerPrefManager::SetGameDiamonds(int diamond) { AddToKey(keys::kDiamonds, diamond); }
-void PlayerPrefManager::SetGameGems(int Gems) { AddToKey(keys::kGems, Gems); }
+void PlayerPrefManager::SetGameCoins(int coins) { Settings::AddInt(keys::kCoins, coins); }
+void PlayerPrefManager::SetGameDiamonds(int diamond) { Settings::AddInt(keys::kDiamonds, diamond); }
+void PlayerPrefManager::SetGameGems(int Gems) { Settings::AddInt(keys::kGems, Gems); }
 
 void PlayerPrefManager::SetGameReward(int coins, int diamond, int Gems) {
-    SetGameCoins(coins);
-    SetGameDiamonds(diamond);
-    SetGameGems(Gems);
+    // One reward: the three balances land together.
+    Settings::Update([&](SettingsBatch& b) {
+        b.AddInt(keys::kCoins, coins);
+        b.AddInt(keys::kDiamonds, diamond);
+        b.AddInt(keys::kGems, Gems);
+        return true;
+    });
 }
 
 int PlayerPrefManager::GetGameCoins() { return Settings::GetInt(keys::kCoins); }

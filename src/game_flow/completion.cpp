@@ -1,10 +1,14 @@
 #include "game_flow/completion.h"
 
+#include <climits>
+#include <cmath>
+
 #include "core/engine.h"
 #include "core/random.h"
 #include "core/time.h"
 #include "game_flow/saved_keys.h"
 #include "game_flow/saved_progress.h"
+#include "game_flow/store_notice.h"
 #include "kits/vehicle/vehicle_controller.h"
 #include "platform/audio.h"
 #include "platform/physics3d.h"
@@ -14,8 +18,12 @@
 namespace stuntway {
 namespace {
 
-void AddCash(int amount) {
-    Settings::SetInt(keys::kCashin, Settings::GetInt(keys::kCashin) + amount);
+// A slider's value as a whole figure, whatever the scene or a script put into it.
+int Figure(float value) {
+    if (!std::isfinite(value)) return 0;
+    if (value >= 2147483647.0f) return INT_MAX;
+    if (value <= -2147483648.0f) return INT_MIN;
+    return static_cast<int>(value);
 }
 
 }  // namespace
@@ -44,6 +52,7 @@ void GCParkingbarScrip::Describe(Describer<GCParkingbarScrip>& d) {
         .Field("sslider", &GCParkingbarScrip::sslider)
         .Field("bslider", &GCParkingbarScrip::bslider)
         .Field("unlockL", &GCParkingbarScrip::unlockL)
+        .Field("SaveFailedText", &GCParkingbarScrip::SaveFailedText)
         .Static("inst", &GCParkingbarScrip::inst)
         .Handler("completecond", &GCParkingbarScrip::completecond)
         .Sequence("Ddelay", &GCParkingbarScrip::Ddelay)
@@ -81,10 +90,20 @@ void GCParkingbarScrip::completecond() {
     }
     rcpanel->SetActive(false);
 
-    AddCash(300);
-    int level = Settings::GetInt(keys::kLevelNumber);
-    if (level >= 5 && level <= 8) AddCash(200);
-    else if (level >= 9) AddCash(700);
+    // The finish reward and the level extra in one read-add-write.
+    bool paid = Settings::Update([](SettingsBatch& b) {
+                    int level = b.GetInt(keys::kLevelNumber);
+                    long long extra = level >= 9 ? 700 : level >= 5 ? 200 : 0;
+                    b.AddInt(keys::kCashin, 300 + extra);
+                    return true;
+                }) == UpdateResult::Stored;
+    // `cashnmber` starts with the finish reward in it: it shows only while one was stored.
+    if (paid && !mFinishShown) cashnmber = ClampToInt(cashnmber + 300LL, "cashnmber");
+    if (!paid && mFinishShown && !mFinishStored)
+        cashnmber = ClampToInt(cashnmber - 300LL, "cashnmber");
+    mFinishStored = mFinishStored || paid;
+    mFinishShown = mFinishStored;
+    if (!paid) ShowNotSaved(SaveFailedText);
 
     StartSequence(Ddelay(), "Ddelay");
 }
@@ -97,11 +116,18 @@ Sequence GCParkingbarScrip::Ddelay() {
 bool GCParkingbarScrip::CountUp(Slider& slider, int target, Text& text) {
     if (slider.Value() < static_cast<float>(target)) {
         slider.SetValue(slider.Value() + 1000 * Time::DeltaTime());
-        dumpingvalue = static_cast<int>(slider.Value());
+        dumpingvalue = Figure(slider.Value());
         text.text = "+" + std::to_string(dumpingvalue);
         return false;
     }
     return true;
+}
+
+void GCParkingbarScrip::PayStage() {
+    if (Settings::AddInt(keys::kCashin, dumpingvalue))
+        cashnmber = ClampToInt(static_cast<long long>(cashnmber) + dumpingvalue, "cashnmber");
+    else
+        ShowNotSaved(SaveFailedText);
 }
 
 void GCParkingbarScrip::OnFrame() {
@@ -109,23 +135,33 @@ void GCParkingbarScrip::OnFrame() {
         if (CountUp(*TimeSlider, Timer, *TTimeText)) {
             tslider = false;
             sslider = true;
-            AddCash(dumpingvalue);
-            cashnmber += dumpingvalue;
+            PayStage();
         }
     } else if (sslider) {
         if (CountUp(*StuntsSlider, stunter, *SStuntsText)) {
             sslider = false;
             bslider = true;
-            AddCash(dumpingvalue);
-            cashnmber += dumpingvalue;
+            PayStage();
         }
     } else if (bslider) {
         if (CountUp(*BonusSlider, bonuser, *BBonusText)) {
             bslider = false;
-            cashnmber += dumpingvalue;
-            Settings::SetInt(keys::kDumping, dumpingvalue);
+            // The last reward, its record and the level it unlocks land together.
+            bool advance = unlockL;
+            int figure = dumpingvalue;
+            bool stored = Settings::Update([&](SettingsBatch& b) {
+                              b.SetInt(keys::kDumping, figure);
+                              b.AddInt(keys::kCashin, figure);
+                              if (advance) AdvanceLevelAndUnlock(b);
+                              return true;
+                          }) == UpdateResult::Stored;
+            if (stored) {
+                cashnmber = ClampToInt(static_cast<long long>(cashnmber) + figure, "cashnmber");
+                if (advance) unlockL = false;
+            } else {
+                ShowNotSaved(SaveFailedText);
+            }
             cashEarned->text = " " + std::to_string(cashnmber);
-            AddCash(dumpingvalue);
             StartSequence(completed(), "completed");
         }
     }
@@ -135,7 +171,8 @@ Sequence GCParkingbarScrip::completed() {
     co_await WaitSeconds(1);
     PointsPanel->SetActive(false);
     CompletePanel->SetActive(true);
-    if (unlockL) AdvanceLevelAndUnlock();
+    // Normally stored with the last reward; this is the second try when that failed.
+    if (unlockL && !AdvanceLevelAndUnlock()) ShowNotSaved(SaveFailedText);
     unlockL = false;
     Audio::SetMasterVolume(0);
     CompletePanel->SetActive(true);

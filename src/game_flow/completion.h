@@ -2,8 +2,10 @@
 // vehicle touching a "finish2" zone, through `inst`) runs `completecond`, which slows the car,
 // takes the controls away and pays the finish reward; 5 s later three count-ups (time, stunts,
 // bonus) run one after another on their sliders, each paying its final figure into "cashin";
-// 1 s after the last the completion panel shows, the level advances once per scene load, the
-// sound mutes and an interstitial and a review are asked for.
+// the last one is stored together with "dumping" and the level advance (once per scene load);
+// 1 s later the completion panel shows, the sound mutes and an interstitial and a review are
+// asked for. A payment that could not be stored is not counted into the panel's figure, and
+// `SaveFailedText` says so.
 //
 // completecash is the completion panel's cash text that the double-coin reward rewrites;
 // endpartiii switches an effect on when anything enters the finish area.
@@ -35,6 +37,7 @@ public:
     int cashnmber = 300;                      // earned cash shown on the completion panel
     bool tslider = false, sslider = false, bslider = false;   // which count-up runs
     bool unlockL = true;                      // the level has not been advanced in this scene
+    Handle<Text> SaveFailedText;              // shown when a reward could not be stored
 
     static inline Handle<GCParkingbarScrip> inst;
 
@@ -52,6 +55,11 @@ public:
 private:
     // One count-up frame; returns true when the stage ended this frame.
     bool CountUp(Slider& slider, int target, Text& text);
+    // Pays the current figure; only a stored payment counts into `cashnmber`.
+    void PayStage();
+
+    bool mFinishStored = false;               // a finish reward was stored in this scene
+    bool mFinishShown = true;                 // `cashnmber` holds the finish reward's 300
 };
 
 class completecash : public Component {

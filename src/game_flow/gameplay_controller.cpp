@@ -7,6 +7,7 @@
 #include "core/time.h"
 #include "game_flow/completion.h"
 #include "game_flow/saved_keys.h"
+#include "game_flow/store_notice.h"
 #include "kits/vehicle/vehicle_controller.h"
 #include "platform/audio.h"
 #include "platform/physics3d.h"
@@ -74,6 +75,7 @@ void GCPlayUI::Describe(Describer<GCPlayUI>& d) {
         .Field("CashRequired", &GCPlayUI::CashRequired)
         .Field("PurchasedText", &GCPlayUI::PurchasedText)
         .Field("LowCashText", &GCPlayUI::LowCashText)
+        .Field("SaveFailedText", &GCPlayUI::SaveFailedText)
         .Static("isnextClick", &GCPlayUI::isnextClick)
         .Static("tfunction", &GCPlayUI::tfunction)
         .Static("inst", &GCPlayUI::inst)
@@ -176,7 +178,11 @@ void GCPlayUI::OnResume() {
 void GCPlayUI::OnRestart() { LoadScene("PlayMenu"); }
 
 void GCPlayUI::OnCompleteRestart() {
-    Settings::SetInt(keys::kLevelNumber, Settings::GetInt(keys::kLevelNumber) - 1);
+    // Unsaved, the reload would start the next level instead of this one.
+    if (!Settings::AddInt(keys::kLevelNumber, -1)) {
+        ShowNotSaved(SaveFailedText);
+        return;
+    }
     LoadScene("PlayMenu");
 }
 
@@ -235,7 +241,14 @@ void GCPlayUI::OnDoubleCoinVideo(std::string state, std::string) {
 }
 
 void GCPlayUI::RewardedVideoComplete() {
-    Settings::SetInt(keys::kDumping, 2 * Settings::GetInt(keys::kDumping));
+    bool stored = Settings::Update([](SettingsBatch& b) {
+                      b.SetIntClamped(keys::kDumping, 2LL * b.GetInt(keys::kDumping));
+                      return true;
+                  }) == UpdateResult::Stored;
+    if (!stored) {
+        ShowNotSaved(SaveFailedText);
+        return;
+    }
     if (completecash::inst) completecash::inst->revise();
 }
 

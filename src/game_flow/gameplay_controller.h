@@ -51,6 +51,7 @@ public:
     Handle<SceneObject> buybtn, Selectbtn, LockImage;
     Handle<Text> CashRequired;
     Handle<SceneObject> PurchasedText, LowCashText;
+    Handle<Text> SaveFailedText;              // a purchase or reward that could not be stored
 
     static inline bool isnextClick = false;
     static inline bool tfunction = false;

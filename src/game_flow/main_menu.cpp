@@ -125,26 +125,28 @@ void GCHCI::OnPlay() {
     modeSelection->SetActive(true);
 }
 
+// A mode or level that was not stored would start another track than the one chosen: the menu
+// stays where it is and the notice panel says why.
 void GCHCI::Rampstracks() {
+    if (!Settings::SetInt(keys::kMode, 0)) return;
     modeSelection->SetActive(false);
     Ramptrack->SetActive(true);
-    Settings::SetInt(keys::kMode, 0);
 }
 
 void GCHCI::Impossibletracks() {
+    if (!Settings::SetInt(keys::kMode, 1)) return;
     modeSelection->SetActive(false);
     Impossibletrack->SetActive(true);
-    Settings::SetInt(keys::kMode, 1);
 }
 
 void GCHCI::deadlyTracks() {
-    Settings::SetInt(keys::kMode, 2);
+    if (!Settings::SetInt(keys::kMode, 2)) return;
     modeSelection->SetActive(false);
     deadlylvlpanel->SetActive(true);
 }
 
 void GCHCI::LevelSelection(int num) {
-    Settings::SetInt(keys::kLevelNumber, num);
+    if (!Settings::SetInt(keys::kLevelNumber, num)) return;
     Ramptrack->SetActive(false);
     Impossibletrack->SetActive(false);
     deadlylvlpanel->SetActive(false);
@@ -171,13 +173,14 @@ void GCHCI::modebackbtn() {
 }
 
 void GCHCI::soundfun() {
+    // The buttons follow the stored value: a toggle that was not stored changes nothing.
     if (Settings::GetFloat(keys::kSound) == 0.0f) {
-        Settings::SetFloat(keys::kSound, 1.0f);
+        if (!Settings::SetFloat(keys::kSound, 1.0f)) return;
         soundoffbtn->SetActive(true);
         soundonbtnb->SetActive(false);
         Audio::SetMasterVolume(1);
     } else {
-        Settings::SetFloat(keys::kSound, 0.0f);
+        if (!Settings::SetFloat(keys::kSound, 0.0f)) return;
         soundoffbtn->SetActive(false);
         soundonbtnb->SetActive(true);
         Audio::SetMasterVolume(0);

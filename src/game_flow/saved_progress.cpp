@@ -5,18 +5,27 @@
 
 namespace stuntway {
 
-void ApplyFirstRunValues() {
-    if (Settings::GetInt(keys::kFirst) != 0) return;
-    Settings::SetInt(keys::kCashin, 500);
-    Settings::SetFloat(keys::kSound, 1.0f);
-    Settings::SetInt(keys::kFirst, 1);
+bool ApplyFirstRunValues() {
+    return Settings::Update([](SettingsBatch& b) {
+               if (b.GetInt(keys::kFirst) != 0) return false;
+               b.SetInt(keys::kCashin, 500);
+               b.SetFloat(keys::kSound, 1.0f);
+               b.SetInt(keys::kFirst, 1);
+               return true;
+           }) != UpdateResult::Failed;
 }
 
-void AdvanceLevelAndUnlock() {
-    int level = Settings::GetInt(keys::kLevelNumber) + 1;
-    Settings::SetInt(keys::kLevelNumber, level);
-    const char* counter = keys::UnlockCounterKey(Settings::GetInt(keys::kMode));
-    if (counter && Settings::GetInt(counter) < level) Settings::SetInt(counter, level);
+void AdvanceLevelAndUnlock(SettingsBatch& b) {
+    int level = b.AddInt(keys::kLevelNumber, 1);
+    const char* counter = keys::UnlockCounterKey(b.GetInt(keys::kMode));
+    if (counter && b.GetInt(counter) < level) b.SetInt(counter, level);
+}
+
+bool AdvanceLevelAndUnlock() {
+    return Settings::Update([](SettingsBatch& b) {
+               AdvanceLevelAndUnlock(b);
+               return true;
+           }) == UpdateResult::Stored;
 }
 
 bool IsModelOwned(int model) {

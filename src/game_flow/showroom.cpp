@@ -7,6 +7,7 @@
 #include "game_flow/gameplay_controller.h"
 #include "game_flow/saved_keys.h"
 #include "game_flow/saved_progress.h"
+#include "game_flow/store_notice.h"
 #include "platform/physics3d.h"
 #include "platform/settings_store.h"
 #include "services/ads_manager.h"
@@ -97,16 +98,22 @@ Sequence GCPlayUI::PreviousCar() {
 
 void GCPlayUI::buyCars() {
     int n = ModleNum;
-    int cashNow = Settings::GetInt(keys::kCashin);
-    if (HasPrice(n) && cashNow >= ChargedPrice(n)) {
-        int left = cashNow - ChargedPrice(n);
-        Settings::SetInt(keys::kCashin, left);
-        Settings::SetInt(keys::CarKey(n), 1);
-        cash->text = " " + std::to_string(left);
-        buybtn->SetActive(false);
-        PurchasedText->SetActive(true);
-    } else {
-        LowCashText->SetActive(true);
+    int left = 0;
+    // The cash and the vehicle land together, read and written under one lock.
+    UpdateResult result = Settings::Update([&](SettingsBatch& b) {
+        if (!HasPrice(n) || b.GetInt(keys::kCashin) < ChargedPrice(n)) return false;
+        left = b.AddInt(keys::kCashin, -ChargedPrice(n));
+        b.SetInt(keys::CarKey(n), 1);
+        return true;
+    });
+    switch (result) {
+        case UpdateResult::Stored:
+            cash->text = " " + std::to_string(left);
+            buybtn->SetActive(false);
+            PurchasedText->SetActive(true);
+            break;
+        case UpdateResult::Declined: LowCashText->SetActive(true); break;
+        case UpdateResult::Failed: ShowNotSaved(SaveFailedText); break;
     }
     CallLater("textoff", 3);
     CarCheck();
@@ -115,6 +122,7 @@ void GCPlayUI::buyCars() {
 void GCPlayUI::textoff() {
     PurchasedText->SetActive(false);
     LowCashText->SetActive(false);
+    if (SaveFailedText) SaveFailedText->Object().SetActive(false);
 }
 
 void GCPlayUI::ModleSelctionBtn() {

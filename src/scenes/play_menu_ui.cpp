@@ -241,6 +241,14 @@ void BuildPlayMenuScreens(PlayMenuParts& parts) {
     BuildCompletePanel(canvas, parts);
     BuildFailurePanels(canvas, parts);
     BuildPausePanel(canvas, parts);
+
+    // A purchase or reward that could not be stored says so here, above every panel.
+    Text& unsaved = MakeText(canvas, "SaveFailedText", Place::At({0.5f, 1}, {0, -60}, {1100, 56}),
+                             "", 34, palette::kRed);
+    unsaved.bold = true;
+    unsaved.Object().SetActive(false);
+    parts.ui->SaveFailedText = &unsaved;
+    parts.finish->SaveFailedText = &unsaved;
 }
 
 void WirePlayMenuScreens(PlayMenuParts& parts) {

@@ -150,6 +150,8 @@ inline void GameplayTest::Build(Engine& e) {
     ui.CashRequired = text("CashRequired");
     ui.PurchasedText = object("PurchasedText", nullptr, false);
     ui.LowCashText = object("LowCashText", nullptr, false);
+    ui.SaveFailedText = text("SaveFailedText");
+    ui.SaveFailedText->Object().SetActive(false);
 
     SceneObject& finishObj = e.CreateObject("FinishTrigger", ui.Endpoint.Get());
     GCParkingbarScrip& finish = finishObj.AddComponent<GCParkingbarScrip>();
@@ -168,6 +170,7 @@ inline void GameplayTest::Build(Engine& e) {
     finish.SStuntsText = text("SStuntsText");
     finish.BBonusText = text("BBonusText");
     finish.cashEarned = text("cashEarned");
+    finish.SaveFailedText = ui.SaveFailedText;
     SceneObject& earnedObj = e.CreateObject("CompleteCash", finish.CompletePanel.Get());
     completecash& earned = earnedObj.AddComponent<completecash>();
     earned.cashearnd = &earnedObj.AddComponent<Text>();

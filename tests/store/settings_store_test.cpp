@@ -1,45 +1,9 @@
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <string>
 
-#include "backends/sqlite/sqlite_settings_store.h"
-#include "core/log.h"
-#include "platform/settings_store.h"
+#include "store_fixture.h"
 
-namespace stuntway {
+namespace stuntway::testing {
 namespace {
-namespace fs = std::filesystem;
-
-class StoreTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/stuntway-store-XXXXXX";
-        dir = mkdtemp(pattern);
-        path = dir + "/settings.db";
-        Log::StartCapture();
-        Log::ClearCaptured();
-        Log::SetSink(nullptr);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::unique_ptr<sqlite::SqliteSettingsStore> Open(std::string* notice = nullptr) {
-        return sqlite::SqliteSettingsStore::Open(path, notice);
-    }
-    std::vector<fs::path> MovedAside() const {
-        std::vector<fs::path> out;
-        for (auto& e : fs::directory_iterator(dir))
-            if (e.path().filename().string().find("settings.db.corrupt-") == 0 &&
-                e.path().extension() != ".db-wal")
-                out.push_back(e.path());
-        return out;
-    }
-    std::string dir, path;
-};
 
 // Both stores keep the same semantics; run the same cases on each.
 void CheckSemantics(SettingsStore& s) {
@@ -111,9 +75,7 @@ TEST_F(StoreTest, ADamagedPageFailsTheIntegrityCheck) {
         for (int i = 0; i < 400; ++i) s->WriteInt("key" + std::to_string(i), i);
     }
     // Fold the WAL in, then scribble over the middle of the file.
-    {
-        auto s = Open();
-    }
+    { auto s = Open(); }
     auto size = fs::file_size(path);
     ASSERT_GT(size, 8192u);
     {
@@ -168,4 +130,4 @@ TEST_F(StoreTest, KillNineKeepsEveryCompletedWrite) {
 }
 
 }  // namespace
-}  // namespace stuntway
+}  // namespace stuntway::testing
