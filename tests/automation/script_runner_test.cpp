@@ -223,8 +223,10 @@ TEST_F(ScriptRunnerTest, TimeScaleRunLengthsStoreValuesAndMemoryStayInRange) {
 
 TEST_F(ScriptRunnerTest, AStoreWriteThatFailsIsAnError) {
     struct FailingStore : MemorySettingsStore {
-        bool WriteInt(std::string_view, int) override { return false; }
-        bool WriteFloat(std::string_view, float) override { return false; }
+        bool Commit() override {
+            Rollback();
+            return false;
+        }
     } failing;
     SettingsStore& installed = Settings::Store();
     Settings::Use(&failing);

@@ -96,7 +96,10 @@ TEST_F(TestPanel, EarnedVideosAddAHundredEachAndSkippedOrMissingOnesNothing) {
 // A store whose writes all fail, as a full disk would.
 class UnwritableStore : public MemorySettingsStore {
 public:
-    bool WriteInt(std::string_view, int) override { return false; }
+    bool Commit() override {
+        Rollback();
+        return false;
+    }
 };
 
 TEST_F(TestPanel, TheCounterStopsAtTheLargestIntAndASumNotSavedIsNotShown) {
