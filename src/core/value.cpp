@@ -1,6 +1,9 @@
 #include "core/value.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "core/scene_object.h"
 
@@ -15,7 +18,12 @@ bool Value::AsBool() const {
 
 int Value::AsInt() const {
     if (auto* i = std::get_if<int>(&v)) return *i;
-    if (auto* d = std::get_if<double>(&v)) return static_cast<int>(*d);
+    if (auto* d = std::get_if<double>(&v)) {
+        // A double past the int range (or not a number) would be undefined to convert.
+        if (std::isnan(*d)) return 0;
+        constexpr double kLo = std::numeric_limits<int>::min(), kHi = std::numeric_limits<int>::max();
+        return static_cast<int>(std::clamp(*d, kLo, kHi));
+    }
     if (auto* b = std::get_if<bool>(&v)) return *b ? 1 : 0;
     return 0;
 }
