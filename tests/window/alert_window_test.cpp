@@ -14,23 +14,7 @@
 namespace stuntway {
 namespace {
 
-struct Shot {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> px;
-    // Mean brightness of a box given in UI pixels (bottom-left origin).
-    double Mean(const Rect& r) const {
-        double s = 0;
-        int n = 0;
-        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
-            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
-                if (x < 0 || y < 0 || x >= w || y >= h) continue;
-                const std::uint8_t* c = &px[(static_cast<std::size_t>(h - 1 - y) * w + x) * 4];
-                s += (c[0] + c[1] + c[2]) / 3.0;
-                ++n;
-            }
-        return n ? s / n : -1;
-    }
-};
+using Shot = testing::MeanShot;
 
 class AlertWindowTest : public testing::WindowTest {
 protected:
@@ -38,31 +22,6 @@ protected:
         RuntimeOptions o;
         o.seed = 7;
         OpenWindow(o);
-    }
-    std::optional<Rect> RectOf(const char* name) {
-        for (const UiElement& e : ResolveUi(static_cast<float>(Screen::Width()),
-                                            static_cast<float>(Screen::Height())))
-            if (e.object->Name() == name) return e.rect;
-        return std::nullopt;
-    }
-    void ClickAt(const Rect& r) {
-        SDL_Window* win = SDL_GL_GetCurrentWindow();
-        int ww, wh, dw, dh;
-        SDL_GetWindowSize(win, &ww, &wh);
-        SDL_GL_GetDrawableSize(win, &dw, &dh);
-        float px = r.x + r.width / 2, py = r.y + r.height / 2;
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.button.windowID = SDL_GetWindowID(win);
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = static_cast<int>(px * ww / dw);
-            e.button.y = static_cast<int>((dh - py) * wh / dh);
-            SDL_PushEvent(&e);
-            ASSERT_TRUE(loop->Frame());
-        }
     }
 };
 

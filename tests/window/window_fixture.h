@@ -4,16 +4,42 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/runtime.h"
 #include "app/window_loop.h"
 #include "backends/sdl_gl/gl_renderer.h"
+#include "platform/input.h"
+#include "platform/ui_layout.h"
 
 namespace stuntway::testing {
+
+// A captured frame, rows from the top.
+struct MeanShot {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> px;
+    // Mean brightness of a box given in UI pixels (bottom-left origin); -1 when it is off screen.
+    double Mean(const Rect& r) const {
+        double s = 0;
+        int n = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+                if (x < 0 || y < 0 || x >= w || y >= h) continue;
+                const std::uint8_t* c = &px[(static_cast<std::size_t>(h - 1 - y) * w + x) * 4];
+                s += (c[0] + c[1] + c[2]) / 3.0;
+                ++n;
+            }
+        return n ? s / n : -1;
+    }
+};
 
 class WindowTest : public ::testing::Test {
 protected:
@@ -45,6 +71,45 @@ protected:
         if (const char* dir = std::getenv("STUNTWAY_SHOTS_DIR"); dir && saveAs)
             sdl_gl::WritePng((std::filesystem::path(dir) / saveAs).string(), s.w, s.h, s.px);
         return s;
+    }
+
+    // Window frames until `done` holds, for at most `seconds` of wall time.
+    template <class F>
+    bool FramesUntil(F done, double seconds) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            if (!loop->Frame()) return false;
+        }
+        return true;
+    }
+    // Where the UI object called `name` is drawn, in UI pixels.
+    std::optional<Rect> RectOf(const char* name) {
+        for (const UiElement& e : ResolveUi(static_cast<float>(Screen::Width()),
+                                            static_cast<float>(Screen::Height())))
+            if (e.object->Name() == name) return e.rect;
+        return std::nullopt;
+    }
+    // A left click at the centre of `r` (UI pixels) through SDL's event queue, a frame for the
+    // press and one for the release.
+    void ClickAt(const Rect& r) {
+        SDL_Window* win = SDL_GL_GetCurrentWindow();
+        int ww, wh, dw, dh;
+        SDL_GetWindowSize(win, &ww, &wh);
+        SDL_GL_GetDrawableSize(win, &dw, &dh);
+        float px = r.x + r.width / 2, py = r.y + r.height / 2;
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.windowID = SDL_GetWindowID(win);
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = static_cast<int>(px * ww / dw);
+            e.button.y = static_cast<int>((dh - py) * wh / dh);
+            SDL_PushEvent(&e);
+            ASSERT_TRUE(loop->Frame());
+        }
     }
 
     std::unique_ptr<Runtime> runtime;
