@@ -1,5 +1,6 @@
 #include "scenes/scenes.h"
 
+#include "bike/registration.h"
 #include "game_flow/registration.h"
 #include "platform/registration.h"
 #include "services/registration.h"
@@ -21,6 +22,7 @@ void RegisterComponentClasses() {
     RegisterVehicleClasses();
     RegisterGameFlowClasses();
     RegisterServiceClasses();
+    RegisterBikeClasses();
 }
 
 }  // namespace stuntway
