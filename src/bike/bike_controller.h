@@ -85,28 +85,31 @@ public:
     void RearSuspensionRestoration();
     void FrontSuspensionRestoration(int sprWeakness);
 
-    // What set-up mended, for the log and for tests.
+    // |EngineRPM / MaxEngineRPM| for the engine sound; 0 while MaxEngineRPM is 0.
+    float RpmRatio() const;
+    // Road speed in km/h from |v| in m/s: |v| x 3.6 x 10 rounded half to even, x 0.1.
+    static float RoadSpeedKmh(float metresPerSecond);
+    // The hub was found at set-up (without it the bike takes no input).
     bool HasHub() const { return mHasHub; }
 
 private:
-    // One piece of the step each; the step calls them in order.
-    void StepDrive(controlHub& hub, RigidBody& body);
-    void ApplyAirResistance(RigidBody& body);
-    void UpdateRoadSpeed(RigidBody& body);
-    void Throttle(controlHub& hub, RigidBody& body);
-    void FrontBrake(controlHub& hub, RigidBody& body);
-    void RearBrakeAndGrip(controlHub& hub);
-    void ReverseToggle(controlHub& hub);
-    void Steering(controlHub& hub);
-    void RiderLean(controlHub& hub);
-    void Coasting(controlHub& hub);
-    void LeanRelease(controlHub& hub);
-    void Restart(controlHub& hub, RigidBody& body);
-    void DetectCrash(RigidBody& body);
-    void WheelieAssist(RigidBody& body);
-    void StoppieShift(controlHub& hub, RigidBody& body);
-    void SwingArmAndFork();
+    // One piece of the step each; OnPhysicsStep calls them in order.
     void UpdateEngineRpm();
+    void SwingArmAndFork();
+    void ApplyAirResistance(RigidBody& body);
+    void Throttle(const controlHub& hub, RigidBody& body);
+    void WheelieAssist();
+    void FrontBrake(const controlHub& hub, RigidBody& body);
+    void StoppieShift(const controlHub& hub, const RigidBody& body);
+    void RearBrakeAndGrip(const controlHub& hub);
+    void ReverseToggle(controlHub& hub);
+    void Steering(const controlHub& hub);
+    void RiderLean(const controlHub& hub);
+    void Coasting(const controlHub& hub);
+    void LeanRelease(const controlHub& hub);
+    void Restart(const controlHub& hub, RigidBody& body);
+    void DetectCrash(RigidBody& body);
+    void ZeroTorques();
 
     // Marker helpers: the marker's local position, and copying it into the body.
     void SetMarker(float x, float y, float z);
@@ -117,10 +120,10 @@ private:
     float Pitch() const;
     float Roll() const;
 
+    float Ratio() const;             // the current gear's ratio (1 for an empty list)
+
     bool mHasHub = false;
-    bool mHasMarker = false;
-    bool mHasFront = false, mHasRear = false;
-    bool mSetUp = false;
+    bool mSetUp = false;             // body and both wheels found
 };
 
 }  // namespace stuntway

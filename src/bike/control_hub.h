@@ -28,6 +28,9 @@ public:
     bool scripted = false;           ///< writers stand aside while set
 };
 
+// The hub on `near`'s own object, else the one on the "gameScenario" object; empty for none.
+Handle<controlHub> FindControlHub(const SceneObject& near);
+
 // The keyboard and gamepad writer (actions of bike_bindings.h), on the hub's object. Every
 // frame it writes the axes, the mass shifts, the rear brake and the restart flags as held, and
 // toggles ESP and raises `reverse` on a press. Normal throttle stops at 0.9; the full-power
