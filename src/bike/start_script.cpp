@@ -61,6 +61,8 @@ void startScript::OnOverlay() {
     OverlayStyle big = Overlay::LabelStyle();
     big.fontSize = 40;
     big.textColor = Color::White();
+    // The boxes are narrower than the titles: they run on to the right rather than break.
+    big.wordWrap = false;
     OverlayStyle small = big;
     small.fontSize = 30;
     Overlay::Label({w / 2.5f, std::trunc(h / 20), 100, 90}, "Welcome to", big);

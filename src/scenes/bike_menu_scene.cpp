@@ -91,9 +91,24 @@ SceneObject& BuildDevice() {
     return device;
 }
 
-void BuildBackButton() {
+void BuildCanvas() {
     using namespace ui;
     SceneObject& canvas = MakeCanvas("BikeMenuCanvas", 0);
+    // Captions under the bikes and the phone on the stage.
+    struct Caption {
+        const char* name;
+        const char* text;
+        float x;
+    };
+    const Caption captions[] = {{"SportCaption", "SPORT", -380},
+                                {"ChopperCaption", "CHOPPER", -130},
+                                {"MotardCaption", "MOTARD", 115},
+                                {"TouchCaption", "TOUCH PADS", 370}};
+    for (const Caption& c : captions) {
+        Text& t = MakeText(canvas, c.name, Place::Centre({c.x, -215}, {240, 44}), c.text, 30,
+                           palette::kYellow);
+        t.bold = true;
+    }
     Button& back = MakeButton(canvas, "BikeMenuBack", Place::At({0, 0}, {110, 60}, {170, 80}), "BACK",
                               palette::kRed);
     auto& handling = back.Object().AddComponent<Handling>();
@@ -121,7 +136,7 @@ void BuildBikeMenuScene(Engine&) {
     choice.menuCam = &cam;
     choice.mobileDevice = &device;
     menu.AddComponent<BikeMenuEscape>();
-    BuildBackButton();
+    BuildCanvas();
 }
 
 }  // namespace stuntway

@@ -142,6 +142,7 @@ TEST_F(StartScriptTest, TheTitlesScaleWithTheScreen) {
             EXPECT_EQ(items[i].style.textColor, Color::White());
             EXPECT_EQ(items[i].rect.width, 100);
             EXPECT_EQ(items[i].rect.height, 90);
+            EXPECT_FALSE(items[i].style.wordWrap) << "one line each";
         }
     }
     Overlay::Use(nullptr);
