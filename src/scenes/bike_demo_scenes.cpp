@@ -3,6 +3,7 @@
 // ramps and a jump built from track pieces, the "gameScenario" hub with its keyboard writer
 // (Escape goes back to "BikeMenu"), the bike with its engine sound, and a camera that follows
 // it. The sport scene also parks the demo car beside the run.
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -81,6 +82,33 @@ void BuildWorld(const DemoSetup& setup) {
     auto& look = ground.AddComponent<MeshRenderer>();
     look.color = setup.ground;
     look.castShadows = false;
+
+    // Hills all round the horizon, so height and speed read against something.
+    const Color hill{setup.ground.r * 0.75f, setup.ground.g * 0.8f, setup.ground.b * 0.75f, 1};
+    for (int i = 0; i < 14; ++i) {
+        float a = i * (2 * kPi / 14);
+        float size = 90.0f + 40.0f * static_cast<float>((i * 7) % 5);
+        SceneObject& h = CreateObject("Hill");
+        h.Pose().SetPosition({std::sin(a) * 270, -size * 0.12f, 60 + std::cos(a) * 270});
+        h.Pose().SetLocalScale({size, size * 0.35f, size});
+        auto& r = h.AddComponent<MeshRenderer>();
+        r.shape = MeshShape::Sphere;
+        r.color = hill;
+        r.castShadows = false;
+    }
+
+    // A start gate over the lead-in, where a full restart puts the bike.
+    const Color post{0.95f, 0.95f, 0.95f, 1};
+    for (float x : {-4.5f, 4.5f}) {
+        SceneObject& p = CreateObject("GatePost");
+        p.Pose().SetPosition({x, 2, kBikeStart.z + 3});
+        p.Pose().SetLocalScale({0.4f, 4, 0.4f});
+        p.AddComponent<MeshRenderer>().color = post;
+    }
+    SceneObject& banner = CreateObject("GateBanner");
+    banner.Pose().SetPosition({0, 4.2f, kBikeStart.z + 3});
+    banner.Pose().SetLocalScale({9.4f, 0.9f, 0.3f});
+    banner.AddComponent<MeshRenderer>().color = {0.95f, 0.35f, 0.15f, 1};
 
     // The run: a flat lead-in, then the pieces of the scene, without rails to ride off anywhere.
     LevelData run;
@@ -165,7 +193,7 @@ void BuildDemoCar(const Vec3& position) {
         wheel.radius = 0.34f;
         wheel.suspensionDistance = 0.2f;
         SceneObject& tyre = w.AddChild("Tyre");
-        tyre.Pose().SetLocalPosition({0, -0.2f, 0});
+        tyre.Pose().SetLocalPosition({0, -0.1f, 0});   // where it rests on the ground
         tyre.Pose().SetLocalRotation(Quat::Euler(0, 0, 90));
         tyre.Pose().SetLocalScale({0.68f, 0.25f, 0.68f});
         auto& r = tyre.AddComponent<MeshRenderer>();
