@@ -190,3 +190,39 @@ TEST_F(BikeAudioTest, TheSkidStartsAndStopsWithEitherCauseAndWhenTheBikeStops) {
 
 }  // namespace
 }  // namespace stuntway::testing
+
+namespace stuntway::testing {
+namespace {
+
+// A bike object that carries no audio source of its own, and one without a controller.
+TEST_F(BikeSceneTest, WithoutItsOwnSourceTheSoundAddsOneAndWithoutAControllerItStaysSilent) {
+    BikeAudio* bare = nullptr;
+    BikeAudio* lonely = nullptr;
+    build = [&] {
+        SceneObject& bikeObject = CreateObject("Bike");
+        bikeObject.AddComponent<BikeController>().SetEnabled(false);
+        bare = &bikeObject.AddComponent<BikeAudio>();
+        bare->IdleRPM = clips::kBikeIdle;
+        bare->highRPM = clips::kBikeHigh;
+        SceneObject& other = CreateObject("NoBike");
+        other.AddComponent<AudioSource>().playOnAwake = false;
+        lonely = &other.AddComponent<BikeAudio>();
+    };
+    Open();
+    Frames(70);
+    ASSERT_TRUE(bare->engineSource && bare->highRPMAudio && bare->skidSound);
+    EXPECT_NE(bare->engineSource.TryGet(), bare->highRPMAudio.TryGet())
+        << "the idle layer never lands on the high-rpm source";
+    EXPECT_NE(bare->engineSource.TryGet(), bare->skidSound.TryGet());
+    EXPECT_TRUE(bare->engineSource->loop);
+    EXPECT_EQ(bare->engineSource->clip, clips::kBikeIdle);
+    EXPECT_EQ(bare->highRPMAudio->clip, clips::kBikeHigh);
+    EXPECT_EQ(Log::CountCaptured("BikeAudio on Bike: no engine audio source; one is added"), 1);
+    EXPECT_EQ(Log::CountCaptured("BikeAudio on NoBike: no BikeController; silent"), 1);
+    EXPECT_FALSE(lonely->linkToBike);
+    for (const LogLine& l : Log::Captured())
+        EXPECT_EQ(l.text.find("empty Handle"), std::string::npos) << l.text;
+}
+
+}  // namespace
+}  // namespace stuntway::testing

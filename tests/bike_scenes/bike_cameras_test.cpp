@@ -52,6 +52,24 @@ TEST_F(BikeCameraTest, TheOrbitIdlesAtATenthOfADegreePerFrameAndSlowsWhileThePoi
     EXPECT_GE(cam->fieldOfView, 50);
 }
 
+TEST_F(BikeCameraTest, AnOrbitWithoutATargetCirclesItsPointWithOneLogLine) {
+    camorbit* orbit = nullptr;
+    build = [&] {
+        SceneObject& o = CreateObject("OrbitCamera");
+        o.Pose().SetPosition({0, 0, -5});
+        orbit = &o.AddComponent<camorbit>();
+        orbit->point = {0, 0, 5};
+    };
+    Open();
+    Frames(120);
+    EXPECT_EQ(orbit->point, Vec3(0, 0, 5));
+    EXPECT_NEAR(Distance(orbit->Object().Pose().Position(), orbit->point), 10, 1e-3f);
+    EXPECT_GT(std::fabs(orbit->Object().Pose().Position().x), 0.01f) << "it turns";
+    EXPECT_EQ(Log::Captured().size(), 1u);
+    EXPECT_EQ(Log::CountCaptured("camorbit on OrbitCamera: no target, circling (0.00, 0.00, 5.00)"), 1)
+        << (Log::Captured().empty() ? "" : Log::Captured().front().text);
+}
+
 TEST_F(BikeCameraTest, TheShowroomCameraSnapsWithinAHundredthOfAMetreAndEasesBeyond) {
     struct Case {
         float away;
