@@ -153,11 +153,28 @@ bool ParseBikeSpec(const std::string& text, const std::string& label, BikeSpec& 
         error = label + ": is larger than " + ByteSizeText(kMaxFileBytes);
         return false;
     }
+    // The parser keeps the last of two equal keys; a repeated field is refused instead, so
+    // that what the file says twice cannot silently change meaning.
+    std::vector<std::set<std::string>> open;
+    std::string repeated;
+    auto watch = [&](int depth, json::parse_event_t event, json& parsed) {
+        (void)depth;
+        if (event == json::parse_event_t::object_start) open.emplace_back();
+        else if (event == json::parse_event_t::object_end && !open.empty()) open.pop_back();
+        else if (event == json::parse_event_t::key && !open.empty() &&
+                 !open.back().insert(parsed.get<std::string>()).second && repeated.empty())
+            repeated = parsed.get<std::string>();
+        return true;
+    };
     json doc;
     try {
-        doc = json::parse(text);
+        doc = json::parse(text, watch);
     } catch (const json::exception& e) {
         error = label + ": not valid JSON (" + e.what() + ")";
+        return false;
+    }
+    if (!repeated.empty()) {
+        error = label + ": " + repeated.substr(0, kMaxNameLength) + ": is given twice";
         return false;
     }
     if (!doc.is_object()) {
