@@ -211,9 +211,9 @@ void BuildDemo(const DemoSetup& setup) {
     if (setup.demoCar) BuildDemoCar({-12, 0.6f, 10});
 }
 
-// A long kicker, a jump and a fast landing: room for wheelies and high-speed stoppies.
+// A long straight to run up through the gears, then a kicker, a jump and a fast landing.
 std::vector<TrackSegment> SportRun() {
-    return {Straight(30), Ramp(16, 16), Gap(12, -12), Ramp(0, 16), Straight(40),
+    return {Straight(170), Ramp(16, 16), Gap(12, -12), Ramp(0, 16), Straight(40),
             Ramp(12, 14), Ramp(0, 10), Straight(12), Ramp(-12, 14), Ramp(0, 10), Straight(30)};
 }
 

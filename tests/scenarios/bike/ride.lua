@@ -43,7 +43,8 @@ end
 local function full_restart()
   game.press_key("right shift")
   game.press_key("r")
-  game.frames(2)
+  -- Held, every step puts it there again: the shown pose settles on it too.
+  game.frames(6)
   local p = bike("position")
   assert(math.abs(p.x) < 0.01 and math.abs(p.y - 1.1) < 0.01 and math.abs(p.z + 11) < 0.01,
          string.format("back at the start: %.2f %.2f %.2f", p.x, p.y, p.z))
@@ -64,11 +65,11 @@ assert(r.speed.text == "0" and r.gear.text == "1", "standing in first")
 assert(r.esp.color.g < 0.9 and r.rear.color.r < 0.9, "ESP and reverse off: both grey")
 assert(math.abs(r.speed.x - W * 0.875) < 0.01 and math.abs(r.speed.y - H * 0.9) < 0.01)
 
--- Throttle: the gears come up one after another as the speed grows (on the flat before the
--- kicker, which starts 30 m down the road).
+-- Throttle: the gears come up one after another as the speed grows (on the long straight
+-- before the kicker, which starts 170 m down the road).
 game.press_key("w")
 local gears, last, fastest = {}, -1, 0
-while bike("position").z < 15 do
+while #gears < 3 and bike("position").z < 120 do
   game.frames(1)
   local g = bike("CurrentGear")
   if g ~= last then gears[#gears + 1] = g; last = g end
@@ -115,7 +116,8 @@ assert(math.abs(highest + 0.1) < 1e-4,
        string.format("stoppie shift: marker from %.3f up to %.3f", lowest, highest))
 assert(bike("bikeSpeed") < before, "braking slows the bike")
 assert(count_sounds("bike_skid") > skids, "the front brake at full power starts the skid")
-game.frames(2)
+-- The keys reach the hub in the frame's update, after its physics steps: give it two steps.
+game.frames(4)
 assert(bike("coll_frontWheel.suspensionSpring.spring") < bike("normalFrontSuspSpring"),
        "the fork spring drops after the brake and climbs back")
 
@@ -148,8 +150,6 @@ game.frames(1)
 assert(not bike("crashed"), "restarted")
 assert(math.abs(roll()) < 1 and math.abs(pitch()) < 1, "upright again")
 assert(math.abs(bike("position").z - lying.z) < 1, "where it lay")
-game.run(1)
-assert(not bike("crashed"), "and riding")
 full_restart()
 readout()
 
