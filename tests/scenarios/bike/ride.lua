@@ -1,4 +1,4 @@
--- A ride on the sport bike in its demo scene: throttle up through the gears, a wheelie on full
+-- A ride on the sport bike in its demo scene: the demo car set off, throttle up through the gears, a wheelie on full
 -- power, a full restart, the stoppie shift on the front brake, a rear slide, a crash and a
 -- restart, with the readout read back from the overlay; then Escape to the bike menu, a press on
 -- a bike on show, and the way home.
@@ -64,6 +64,14 @@ local r = readout()
 assert(r.speed.text == "0" and r.gear.text == "1", "standing in first")
 assert(r.esp.color.g < 0.9 and r.rear.color.r < 0.9, "ESP and reverse off: both grey")
 assert(math.abs(r.speed.x - W * 0.875) < 0.01 and math.abs(r.speed.y - H * 0.9) < 0.01)
+
+-- Space sets the demo car beside the run off, for good; the bike stays where it is.
+local carAt = game.get("carScript", "position").z
+tap("space")
+game.run(2)
+assert(game.get("carScript", "go") and game.get("carScript", "position").z > carAt + 5,
+       "the demo car drives off")
+assert(bike("bikeSpeed") < 1, "the bike has no part in it")
 
 -- Throttle: the gears come up one after another as the speed grows (on the long straight
 -- before the kicker, which starts 170 m down the road).
