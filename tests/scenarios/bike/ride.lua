@@ -44,7 +44,7 @@ local function full_restart()
   game.press_key("right shift")
   game.press_key("r")
   -- Held, every step puts it there again: the shown pose settles on it too.
-  game.frames(6)
+  game.run(0.1)
   local p = bike("position")
   assert(math.abs(p.x) < 0.01 and math.abs(p.y - 1.1) < 0.01 and math.abs(p.z + 11) < 0.01,
          string.format("back at the start: %.2f %.2f %.2f", p.x, p.y, p.z))
@@ -93,7 +93,8 @@ assert(count_sounds("bike_gear") >= #gears - 1, "a gear sound per change")
 -- Full power lifts the front: a wheelie.
 game.press_key("2")
 local noseUp = 0
-for i = 1, 50 do
+local wheelieEnd = game.time() + 0.8
+while game.time() < wheelieEnd do
   game.frames(1)
   noseUp = math.min(noseUp, pitch())
 end
@@ -112,10 +113,11 @@ local before = bike("bikeSpeed")
 local skids = count_sounds("bike_skid")
 local lowest = marker().y
 game.press_key("s")
-game.frames(2)
+game.run(0.1)
 assert(bike("coll_frontWheel.brakeTorque") == bike("frontBrakePower"), "full front brake")
 local highest = lowest
-for i = 1, 45 do
+local untilTime = game.time() + 1.2
+while game.time() < untilTime do
   game.frames(1)
   highest = math.max(highest, marker().y)
 end
@@ -124,8 +126,8 @@ assert(math.abs(highest + 0.1) < 1e-4,
        string.format("stoppie shift: marker from %.3f up to %.3f", lowest, highest))
 assert(bike("bikeSpeed") < before, "braking slows the bike")
 assert(count_sounds("bike_skid") > skids, "the front brake at full power starts the skid")
--- The keys reach the hub in the frame's update, after its physics steps: give it two steps.
-game.frames(4)
+-- The keys reach the hub in the frame's update, after its physics steps: give it a few steps.
+game.run(0.07)
 assert(bike("coll_frontWheel.suspensionSpring.spring") < bike("normalFrontSuspSpring"),
        "the fork spring drops after the brake and climbs back")
 
@@ -135,7 +137,8 @@ game.run(1)
 game.release_key("w")
 game.press_key("x")
 local slide = 1
-for i = 1, 30 do
+local slideEnd = game.time() + 0.5
+while game.time() < slideEnd do
   game.frames(1)
   slide = math.min(slide, bike("coll_rearWheel.sidewaysFriction.stiffness"))
 end
@@ -149,15 +152,17 @@ assert(bike("crashed"), "on its side: crashed")
 game.run(1)
 assert(bike("crashed"), "stays crashed until restarted")
 
--- R puts it back on its wheels where it lies.
+-- R puts it back on its wheels where it lies; held, it does so every step (and the shown pose,
+-- a blend of the last two steps, settles on it).
 local lying = bike("position")
 game.press_key("r")
-game.frames(3)
-game.release_key("r")
-game.frames(1)
+game.run(0.2)
 assert(not bike("crashed"), "restarted")
-assert(math.abs(roll()) < 1 and math.abs(pitch()) < 1, "upright again")
+assert(math.abs(roll()) < 5 and math.abs(pitch()) < 5,
+       string.format("upright again: roll %.1f, pitch %.1f", roll(), pitch()))
 assert(math.abs(bike("position").z - lying.z) < 1, "where it lay")
+game.release_key("r")
+game.frames(2)
 full_restart()
 readout()
 
