@@ -93,7 +93,8 @@ int GameLoadScene(lua_State* L) {
     std::string refusal;
     if (lua_type(L, 1) == LUA_TNUMBER) {
         lua_Integer index = ArgInteger(L, 1);
-        if (index < 0 || index > 1000) Fail("no scene with build index %lld", static_cast<long long>(index));
+        if (index < 0 || index > 1000)
+            Fail("no scene with build index %lld", static_cast<long long>(index));
         refusal = "LoadScene: no scene with build index " + std::to_string(index);
         int before = Log::CountCaptured(refusal);
         engine.LoadScene(static_cast<int>(index));

@@ -32,7 +32,7 @@ public:
     std::string skid;
     bool isSkidingFront = false;         ///< skid started by the front brake
     bool isSkidingRear = false;          ///< skid started by the rear slide
-    Handle<AudioSource> engineSource;    ///< the source configured on the bike; start-up, gears, idle
+    Handle<AudioSource> engineSource;    ///< the bike's own source: start-up, gears, idle layer
 
     void OnStart() override;
     void OnFrame() override;

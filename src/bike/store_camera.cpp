@@ -33,7 +33,8 @@ void StoreCamera::OnFrame() {
     if (!target) {
         // Set once and gone since: say so once, and hold still.
         if (target.Raw() && !mToldGone) {
-            Log::Error("StoreCamera on " + Object().Name() + ": its target is gone; the camera stays");
+            Log::Error("StoreCamera on " + Object().Name() +
+                       ": its target is gone; the camera stays");
             mToldGone = true;
         }
         return;

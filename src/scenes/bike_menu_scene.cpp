@@ -109,7 +109,8 @@ void BuildCanvas() {
                            palette::kYellow);
         t.bold = true;
     }
-    Button& back = MakeButton(canvas, "BikeMenuBack", Place::At({0, 0}, {110, 60}, {170, 80}), "BACK",
+    Button& back = MakeButton(canvas, "BikeMenuBack", Place::At({0, 0}, {110, 60}, {170, 80}),
+                              "BACK",
                               palette::kRed);
     auto& handling = back.Object().AddComponent<Handling>();
     handling.anim = &back.Object().AddComponent<Animator>();

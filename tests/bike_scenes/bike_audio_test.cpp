@@ -34,7 +34,8 @@ protected:
             for (const char* name : {"coll_front_wheel", "coll_rear_wheel"}) {
                 auto& w = bikeObject.AddChild(name).AddComponent<WheelCollider>();
                 w.SetEnabled(false);
-                (std::string_view(name) == "coll_front_wheel" ? c.coll_frontWheel : c.coll_rearWheel) = &w;
+                bool front = std::string_view(name) == "coll_front_wheel";
+                (front ? c.coll_frontWheel : c.coll_rearWheel) = &w;
             }
             auto& a = bikeObject.AddComponent<BikeAudio>();
             a.engineStartSound = clips::kBikeStart;

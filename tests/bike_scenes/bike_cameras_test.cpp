@@ -66,7 +66,8 @@ TEST_F(BikeCameraTest, AnOrbitWithoutATargetCirclesItsPointWithOneLogLine) {
     EXPECT_NEAR(Distance(orbit->Object().Pose().Position(), orbit->point), 10, 1e-3f);
     EXPECT_GT(std::fabs(orbit->Object().Pose().Position().x), 0.01f) << "it turns";
     EXPECT_EQ(Log::Captured().size(), 1u);
-    EXPECT_EQ(Log::CountCaptured("camorbit on OrbitCamera: no target, circling (0.00, 0.00, 5.00)"), 1)
+    EXPECT_EQ(Log::CountCaptured("camorbit on OrbitCamera: no target, circling (0.00, 0.00, 5.00)"),
+              1)
         << (Log::Captured().empty() ? "" : Log::Captured().front().text);
 }
 
@@ -144,9 +145,11 @@ TEST_F(BikeCameraTest, AShowroomCameraWhoseTargetIsDestroyedStaysWithOneLogLine)
     EXPECT_EQ(store->Object().Pose().Position(), held);
     EXPECT_EQ(store->distance, distance);
     int lines = 0;
-    for (const LogLine& l : Log::Captured()) lines += l.text.find("StoreCamera") != std::string::npos;
+    for (const LogLine& l : Log::Captured())
+        lines += l.text.find("StoreCamera") != std::string::npos;
     EXPECT_EQ(lines, 1);
-    EXPECT_EQ(Log::CountCaptured("StoreCamera on StoreCam: its target is gone; the camera stays"), 1);
+    EXPECT_EQ(Log::CountCaptured("StoreCamera on StoreCam: its target is gone; the camera stays"),
+              1);
     for (const LogLine& l : Log::Captured())
         EXPECT_EQ(l.text.find("empty Handle"), std::string::npos) << l.text;
 }

@@ -94,7 +94,11 @@ TEST_F(GameCallsTest, KeysAndThePointerReachTheGameFromTheNextFrame) {
     EXPECT_TRUE(Input::GetKey(Key::RightShift));
     EXPECT_TRUE(Input::GetMouseButtonDown(0));
     EXPECT_EQ(Input::PointerPosition(), Vec2(100, 50));
-    ASSERT_EQ(Run(R"(game.release_key("right shift") game.pointer_up(100, 50) game.click(7, 8, 1))"), 0);
+    ASSERT_EQ(Run(R"(
+        game.release_key("right shift")
+        game.pointer_up(100, 50)
+        game.click(7, 8, 1)
+    )"), 0);
     Frame();
     EXPECT_FALSE(Input::GetKey(Key::RightShift));
     EXPECT_FALSE(Input::GetMouseButton(0));

@@ -81,7 +81,8 @@ protected:
     // Holds the throttle until the bike is `metres` down the road (or 15 s of wall time pass),
     // then pictures it.
     void Ride(const char* saveAs, float metres) {
-        auto* bike = dynamic_cast<BikeController*>(GetEngine().FindComponentByClass("BikeController"));
+        auto* bike =
+            dynamic_cast<BikeController*>(GetEngine().FindComponentByClass("BikeController"));
         ASSERT_TRUE(bike);
         SceneObject& o = bike->Object();
         float startZ = o.Pose().Position().z;

@@ -1,7 +1,7 @@
--- A ride on the sport bike in its demo scene: the demo car set off, throttle up through the gears, a wheelie on full
--- power, a full restart, the stoppie shift on the front brake, a rear slide, a crash and a
--- restart, with the readout read back from the overlay; then Escape to the bike menu, a press on
--- a bike on show, and the way home.
+-- A ride on the sport bike in its demo scene: the demo car set off, throttle up through the
+-- gears, a wheelie on full power, a full restart, the stoppie shift on the front brake, a rear
+-- slide, a crash and a restart, with the readout read back from the overlay; then Escape to the
+-- bike menu, a press on a bike on show, and the way home.
 
 local function bike(path) return game.get("BikeController", path) end
 local function marker() return game.get("BikeController", "CoM.localPosition") end

@@ -28,7 +28,8 @@ game.pointer_up(x, y)
 x, y = centre(pads["BRAKE"])
 game.pointer_down(x, y)
 game.frames(10)
-assert(bike("coll_frontWheel.brakeTorque") == bike("frontBrakePower"), "the brake pad brakes in full")
+assert(bike("coll_frontWheel.brakeTorque") == bike("frontBrakePower"),
+       "the brake pad brakes in full")
 game.run(1)
 game.pointer_up(x, y)
 assert(bike("bikeSpeed") < fast, "and slows it")
@@ -39,7 +40,9 @@ game.click(x, y)
 game.frames(3)
 assert(bike("ESP") == true, "the ESP pad switches it on")
 local esp
-for _, it in ipairs(game.overlay()) do if it.text == "ESP" and it.kind == "label" then esp = it end end
+for _, it in ipairs(game.overlay()) do
+  if it.text == "ESP" and it.kind == "label" then esp = it end
+end
 assert(esp and esp.color.g > 0.5 and esp.color.r < 0.5, "ESP shows green")
 
 for _, l in ipairs(game.log()) do
