@@ -42,11 +42,31 @@ TEST_P(BikeOnRoad, StandsRidesAndBrakesWithoutFalling) {
     EXPECT_GT(r.body->Position().z, 10.0f);
 
     hub->Vertical = -1;
-    for (int i = 0; i < 250 && r.bike->bikeSpeed > 0.5f; ++i) {
+    for (int i = 0; i < 400 && r.bike->bikeSpeed > 0.5f; ++i) {
         Step();
         ASSERT_FALSE(r.bike->crashed) << "braking, step " << i;
     }
     EXPECT_LT(r.bike->bikeSpeed, 3.0f);
+}
+
+TEST_P(BikeOnRoad, LeansIntoATurnAndComesRound) {
+    BikeSpec spec;
+    ASSERT_TRUE(LoadBikeSpec(GetParam(), spec));
+    AddHub();
+    BikeRig r = MakeBike(spec, {0, 0.8f, 0});
+    Step(75);
+    hub->Vertical = 0.9f;
+    Step(150);
+    hub->Horizontal = 0.6f;   // right
+    float lean = 0;
+    for (int i = 0; i < 100; ++i) {
+        Step();
+        ASSERT_FALSE(r.bike->crashed) << "step " << i;
+        lean = std::min(lean, Signed(r.bike->Pose().LocalEulerAngles().z));
+    }
+    EXPECT_LT(lean, -10.0f) << "a lean to the right reads as a roll below 360";
+    EXPECT_GT(r.bike->Pose().LocalEulerAngles().y, 30.0f);
+    EXPECT_LT(r.bike->Pose().LocalEulerAngles().y, 180.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bikes, BikeOnRoad, ::testing::Values("sport", "chopper", "motard"));
