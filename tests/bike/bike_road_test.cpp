@@ -152,6 +152,23 @@ TEST_F(BikeRoadTest, AFrontWheelNotNamedForTheProbeNeverBrakes) {
     EXPECT_FALSE(r.bike->forgeBlocked);
 }
 
+TEST_F(BikeRoadTest, AFullRestartMovesTheBodyInTheWorld) {
+    AddHub();
+    BikeRig r = MakeBike({}, {4, 0.8f, 9}, 70);
+    Step(50);
+    r.body->SetVelocity({3, 0, 3});
+    hub->restartBike = hub->fullRestartBike = true;
+    Step();
+    hub->restartBike = hub->fullRestartBike = false;
+    EXPECT_NEAR(r.body->Position().x, 0, 1e-3f);
+    EXPECT_NEAR(r.body->Position().z, -11, 1e-3f);
+    EXPECT_LT(r.body->Velocity().Length(), 0.3f);   // one step of gravity at most
+    Step(75);   // it drops onto its wheels there and stands
+    EXPECT_FALSE(r.bike->crashed);
+    EXPECT_NEAR(r.body->Position().z, -11, 0.05f);
+    EXPECT_FALSE(r.bike->isFrontWheelInAir);
+}
+
 TEST_F(BikeRoadTest, FullPowerLiftsTheFront) {
     AddHub();
     BikeSpec spec;
