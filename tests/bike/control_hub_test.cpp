@@ -75,6 +75,28 @@ TEST_F(HubWriterTest, KeysWriteTheHubAsHeld) {
     }
 }
 
+TEST_F(HubWriterTest, AGamepadWritesTheSameFields) {
+    Input::FeedPadConnected(true);
+    Input::FeedPadAxis(PadAxis::RightTrigger, 0.5f);
+    Input::FeedPadAxis(PadAxis::LeftX, -0.25f);
+    Input::FeedPadAxis(PadAxis::RightY, 0.75f);
+    Input::FeedPadButton(PadButton::X, true);
+    Input::FeedPadButton(PadButton::Start, true);
+    Frame();
+    EXPECT_FLOAT_EQ(hub->Vertical, 0.45f);   // half throttle of the 0.9 below full power
+    EXPECT_FLOAT_EQ(hub->Horizontal, -0.25f);
+    EXPECT_FLOAT_EQ(hub->VerticalMassShift, 0.75f);
+    EXPECT_TRUE(hub->rearBrakeOn);
+    EXPECT_TRUE(hub->ESPMode);
+    Input::FeedPadAxis(PadAxis::RightTrigger, 0);
+    Input::FeedPadAxis(PadAxis::LeftTrigger, 1);
+    Frame();
+    EXPECT_FLOAT_EQ(hub->Vertical, -1);
+    Input::FeedPadButton(PadButton::RightShoulder, true);
+    Frame();
+    EXPECT_FLOAT_EQ(hub->Vertical, 1);
+}
+
 TEST_F(HubWriterTest, PressesToggleEspOnceAndRaiseReverseUntilTheBikeTakesIt) {
     Hold(Key::Z);
     Frame();
