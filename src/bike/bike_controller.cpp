@@ -78,7 +78,7 @@ void BikeController::Describe(Describer<BikeController>& d) {
         .Handler("FrontSuspensionRestoration", &BikeController::FrontSuspensionRestoration);
 }
 
-// ---- set-up ---------------------------------------------------------------------------------------
+// ---- set-up ------------------------------------------------------------------------------------
 
 void BikeController::OnStart() {
     const std::string who = "BikeController on " + Object().Name() + ": ";
@@ -129,7 +129,7 @@ void BikeController::OnStart() {
     if (!steeringWheel) Log::Error(who + "no handlebar; it is not turned");
 }
 
-// ---- the step -------------------------------------------------------------------------------------
+// ---- the step ----------------------------------------------------------------------------------
 
 void BikeController::OnPhysicsStep() {
     if (!mSetUp || !m_body || !coll_frontWheel || !coll_rearWheel) return;

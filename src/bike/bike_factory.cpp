@@ -41,9 +41,9 @@ WheelCollider& Wheel(SceneObject& bike, const char* name, float z, float mountY,
     collider.suspensionSpring = {w.spring, w.damper, w.targetPosition};
     collider.forwardFriction.stiffness = w.forwardStiffness;
     collider.sidewaysFriction.stiffness = w.sidewaysStiffness;
-    // The centre of mass sits low for balance; the tyre forces act lower still, so that the
-    // drive loads the rear and the brake the front, as a rider's weight over the wheels would.
-    collider.forceAppPointDistance = -0.35f;
+    // Tyre forces at the contact patch: the centre of mass sits below it (that is the bike's
+    // balance), so the side force of a turn leans the bike into the turn.
+    collider.forceAppPointDistance = 0;
 
     SceneObject& visual = mount.AddChild("wheel");
     visual.Pose().SetLocalPosition({0, -RestHubDrop(w), 0});

@@ -1,4 +1,4 @@
-// Builds a complete motorbike object from a spec: the body with its rigid body and collider,
+// Builds a complete motorbike object from its BikeSpec: the body with its rigid body and collider,
 // two wheel collider children ("coll_front_wheel", "coll_rear_wheel") each with its visible
 // wheel as first child, the centre-of-mass marker, swing arm, fork, handlebar and the visible
 // parts (tank, seat, forks, wheels) as unit shapes, and the BikeController wired to them.
@@ -16,7 +16,7 @@ class SceneObject;
 class BikeController;
 
 // The bike's main object, named `objectName`, at `positionWorld` facing +z turned by `yaw`
-// degrees. Every editor value of the controller comes from `spec`.
+// degrees. Every editor value of the controller comes from the BikeSpec.
 SceneObject& BuildBike(const BikeSpec& spec, const std::string& objectName,
                        const Vec3& positionWorld, float yaw = 0);
 // Loads content/bikes/<name>.json and builds it; nullptr (and one error line) when the file is

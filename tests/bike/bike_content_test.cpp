@@ -83,8 +83,9 @@ TEST(BikeSpecFile, BadFilesNameTheFileAndTheField) {
          "rearWheel: is given twice"},
         {Edited("\"damper\": 3800}", "\"damper\": 3800, \"damper\": 1}"),
          "damper: is given twice"},
-        {Edited("\"wheelBase\": 1.4", "\"wheelBase\": 1.4, \"steeringCurve\": "
-                                      "[{\"time\": 0, \"value\": 20}, {\"time\": 0, \"value\": 5}]"),
+        {Edited("\"wheelBase\": 1.4",
+                "\"wheelBase\": 1.4, \"steeringCurve\": "
+                "[{\"time\": 0, \"value\": 20}, {\"time\": 0, \"value\": 5}]"),
          "steeringCurve: two keys share the time"},
         {Edited("\"wheelBase\": 1.4", "\"wheelBase\": 1.4, \"steeringCurve\": [{\"value\": 20}]"),
          "steeringCurve[0].time: missing"},

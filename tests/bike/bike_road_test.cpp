@@ -42,11 +42,31 @@ TEST_P(BikeOnRoad, StandsRidesAndBrakesWithoutFalling) {
     EXPECT_GT(r.body->Position().z, 10.0f);
 
     hub->Vertical = -1;
-    for (int i = 0; i < 250 && r.bike->bikeSpeed > 0.5f; ++i) {
+    for (int i = 0; i < 400 && r.bike->bikeSpeed > 0.5f; ++i) {
         Step();
         ASSERT_FALSE(r.bike->crashed) << "braking, step " << i;
     }
     EXPECT_LT(r.bike->bikeSpeed, 3.0f);
+}
+
+TEST_P(BikeOnRoad, LeansIntoATurnAndComesRound) {
+    BikeSpec spec;
+    ASSERT_TRUE(LoadBikeSpec(GetParam(), spec));
+    AddHub();
+    BikeRig r = MakeBike(spec, {0, 0.8f, 0});
+    Step(75);
+    hub->Vertical = 0.9f;
+    Step(150);
+    hub->Horizontal = 0.6f;   // right
+    float lean = 0;
+    for (int i = 0; i < 100; ++i) {
+        Step();
+        ASSERT_FALSE(r.bike->crashed) << "step " << i;
+        lean = std::min(lean, Signed(r.bike->Pose().LocalEulerAngles().z));
+    }
+    EXPECT_LT(lean, -10.0f) << "a lean to the right reads as a roll below 360";
+    EXPECT_GT(r.bike->Pose().LocalEulerAngles().y, 30.0f);
+    EXPECT_LT(r.bike->Pose().LocalEulerAngles().y, 180.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bikes, BikeOnRoad, ::testing::Values("sport", "chopper", "motard"));
@@ -130,6 +150,23 @@ TEST_F(BikeRoadTest, AFrontWheelNotNamedForTheProbeNeverBrakes) {
     EXPECT_TRUE(r.bike->isFrontWheelInAir);
     EXPECT_EQ(r.front->brakeTorque, 0);
     EXPECT_FALSE(r.bike->forgeBlocked);
+}
+
+TEST_F(BikeRoadTest, AFullRestartMovesTheBodyInTheWorld) {
+    AddHub();
+    BikeRig r = MakeBike({}, {4, 0.8f, 9}, 70);
+    Step(50);
+    r.body->SetVelocity({3, 0, 3});
+    hub->restartBike = hub->fullRestartBike = true;
+    Step();
+    hub->restartBike = hub->fullRestartBike = false;
+    EXPECT_NEAR(r.body->Position().x, 0, 1e-3f);
+    EXPECT_NEAR(r.body->Position().z, -11, 1e-3f);
+    EXPECT_LT(r.body->Velocity().Length(), 0.3f);   // one step of gravity at most
+    Step(75);   // it drops onto its wheels there and stands
+    EXPECT_FALSE(r.bike->crashed);
+    EXPECT_NEAR(r.body->Position().z, -11, 0.05f);
+    EXPECT_FALSE(r.bike->isFrontWheelInAir);
 }
 
 TEST_F(BikeRoadTest, FullPowerLiftsTheFront) {
