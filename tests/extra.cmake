@@ -168,3 +168,12 @@ foreach(timeout 0 -1 nan inf)
                    "-DCOMMAND=$<TARGET_FILE:stuntway>;--headless;--script-timeout;${timeout};--frames;1"
                    -P "${CMAKE_CURRENT_SOURCE_DIR}/window/expect_run.cmake")
 endforeach()
+
+# Motorbike scenarios: each runs the headless game from the start, as the top-level ones do.
+file(GLOB bike_scenarios CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/scenarios/bike/*.lua")
+foreach(script ${bike_scenarios})
+  get_filename_component(name "${script}" NAME_WE)
+  add_test(NAME scenario.bike.${name} COMMAND stuntway --headless --seed 7 --script "${script}")
+  set_tests_properties(scenario.bike.${name} PROPERTIES TIMEOUT 120
+    ENVIRONMENT "STUNTWAY_CONTENT_DIR=${STUNTWAY_CONTENT_DIR}")
+endforeach()

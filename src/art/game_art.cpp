@@ -1,6 +1,7 @@
 #include "art/game_art.h"
 
 #include "art/backgrounds.h"
+#include "art/bike_sounds.h"
 #include "art/game_sounds.h"
 #include "art/mode_cards.h"
 #include "art/widget_pictures.h"
@@ -13,6 +14,7 @@ void RegisterGameArt() {
         art::RegisterModeCards();
         art::RegisterBackgrounds();
         art::RegisterGameSounds();
+        art::RegisterBikeSounds();
         return true;
     }();
     (void)registered;

@@ -36,6 +36,11 @@ inline constexpr const char* kCheckpoint = "checkpoint";      ///< two-note chim
 inline constexpr const char* kWin = "win";                    ///< rising fanfare
 inline constexpr const char* kExplosion = "explosion";        ///< boom and debris noise
 inline constexpr const char* kButtonClick = "button_click";   ///< UI button press
+inline constexpr const char* kBikeIdle = "bike_idle";         ///< loop, single-cylinder idle
+inline constexpr const char* kBikeHigh = "bike_high";         ///< loop, the bike's high-rpm layer
+inline constexpr const char* kBikeStart = "bike_start";       ///< kick, coughs, the engine catches
+inline constexpr const char* kBikeGear = "bike_gear";         ///< short gearbox knock
+inline constexpr const char* kBikeSkid = "bike_skid";         ///< narrow-tyre squeal, about 1.2 s
 }  // namespace clips
 
 }  // namespace stuntway

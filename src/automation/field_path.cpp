@@ -1,10 +1,13 @@
 #include "automation/field_path.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
+#include <cmath>
 #include <variant>
 #include <vector>
 
+#include "automation/record_fields.h"
 #include "core/scene_object.h"
 
 namespace stuntway::automation {
@@ -177,6 +180,33 @@ bool Index(Value& v, int index, std::string& error) {
     return true;
 }
 
+// The component a path segment is read from, when it is one.
+Component* ComponentOf(const Target& t) { return t.object ? nullptr : t.component; }
+
+// Segment i and i + 1 as a record member ("sidewaysFriction.stiffness") of the target's
+// component: its slot, or nullptr with `error` set when segment i names a record and the member
+// is wrong, or nothing when segment i is no record at all.
+float* RecordSlot(const Target& t, const std::vector<Segment>& segs, std::size_t i,
+                  std::string& error) {
+    Component* c = ComponentOf(t);
+    if (!c || !segs[i].indexes.empty() || !HasRecord(*c, segs[i].name)) return nullptr;
+    if (c->Fields().FindField(segs[i].name)) return nullptr;   // a described field wins
+    if (i + 1 >= segs.size()) {
+        error = segs[i].name + " is a record; name one of its members: " +
+                RecordMembers(*c, segs[i].name);
+        return nullptr;
+    }
+    float* slot = RecordMember(*c, segs[i].name, segs[i + 1].name);
+    if (!slot) {
+        error = segs[i].name + " has no member " + segs[i + 1].name + " (it has " +
+                RecordMembers(*c, segs[i].name) + ")";
+    } else if (!segs[i + 1].indexes.empty()) {
+        error = segs[i].name + "." + segs[i + 1].name + " is a number, not a list";
+        slot = nullptr;
+    }
+    return slot;
+}
+
 }  // namespace
 
 PathResult ReadPath(Component* component, const FieldSet& fields, std::string_view path) {
@@ -187,6 +217,12 @@ PathResult ReadPath(Component* component, const FieldSet& fields, std::string_vi
     Value v;
     for (std::size_t i = 0; i < segs.size(); ++i) {
         if (i > 0) t = TargetOf(v);
+        if (float* slot = RecordSlot(t, segs, i, r.error)) {
+            v = Value(*slot);
+            ++i;
+            continue;
+        }
+        if (!r.error.empty()) return r;
         if (!ReadMember(t, segs[i].name, v, r.error)) return r;
         for (int idx : segs[i].indexes)
             if (!Index(v, idx, r.error)) return r;
@@ -207,6 +243,20 @@ PathResult WritePath(Component* component, const FieldSet& fields, std::string_v
     }
     Target t{component, &fields, nullptr};
     for (std::size_t i = 0; i + 1 < segs.size(); ++i) {
+        if (i + 2 == segs.size()) {
+            if (float* slot = RecordSlot(t, segs, i, r.error)) {
+                double d = value.IsNumber() ? value.AsDouble() : 0;
+                if (!value.IsNumber() || !std::isfinite(d) || std::fabs(d) > FLT_MAX) {
+                    r.error = "value " + value.Describe() + " does not fit " + segs[i].name + "." +
+                              segs[i + 1].name;
+                    return r;
+                }
+                *slot = static_cast<float>(d);
+                r.ok = true;
+                return r;
+            }
+            if (!r.error.empty()) return r;
+        }
         Value v;
         if (!ReadMember(t, segs[i].name, v, r.error)) return r;
         for (int idx : segs[i].indexes)

@@ -4,6 +4,8 @@
 // A name is a described field or class-wide field of a component; "enabled" is the component's
 // own flag. On an object: active, visible (active in hierarchy), position, localPosition, euler,
 // name, tag, or a field of one of its components ("text", "value", "fill", "interactable").
+// Members of a component's plain records read and write as "record.member"
+// ("coll_rearWheel.sidewaysFriction.stiffness"; see record_fields.h).
 #pragma once
 
 #include <string>

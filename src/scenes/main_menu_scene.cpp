@@ -2,6 +2,7 @@
 // the loading screen and the quit dialog, all driven by GCHCI.
 #include "game_flow/main_menu.h"
 #include "game_flow/saved_keys.h"
+#include "game_flow/scene_helpers.h"
 #include "game_flow/store_notice.h"
 #include "platform/settings_store.h"
 #include "scenes/scenes.h"
@@ -78,6 +79,13 @@ void BuildMainMenuScene(Engine&) {
     Button& play = MakeButton(main, "PlayButton", Place::Centre({0, -40}, {340, 120}), "PLAY",
                               palette::kGreen, "button", 60);
     OnClick(play, menu, "OnPlay");
+    // The motorbike demos live in scenes of their own, reached by build index.
+    Button& bikes = MakeButton(main, "BikesButton", Place::Centre({0, -170}, {260, 84}), "BIKES",
+                               palette::kPurple, "button", 40);
+    auto& toBikes = bikes.Object().AddComponent<Handling>();
+    toBikes.anim = &bikes.Object().AddComponent<Animator>();
+    toBikes.anim->SetEnabled(false);
+    OnClick(bikes, toBikes, "swtich", {Value(scene_index::kBikeMenu)});
     Button& rate = MakeButton(main, "RateUsButton", Place::At({0.5f, 0}, {-330, 80}, {200, 80}),
                               "RATE US", palette::kBlue);
     OnClick(rate, menu, "rateUs");

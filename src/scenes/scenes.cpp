@@ -1,5 +1,6 @@
 #include "scenes/scenes.h"
 
+#include "bike/registration.h"
 #include "game_flow/registration.h"
 #include "platform/registration.h"
 #include "services/registration.h"
@@ -13,6 +14,11 @@ void RegisterScenes(Engine& engine) {
     engine.RegisterScene("User", scene_index::kUser, BuildMainMenuScene);
     engine.RegisterScene("PlayMenu", scene_index::kPlayMenu, BuildPlayMenuScene);
     engine.RegisterScene("ServiceTest", scene_index::kServiceTest, BuildServiceTestScene);
+    engine.RegisterScene("BikeMenu", scene_index::kBikeMenu, BuildBikeMenuScene);
+    engine.RegisterScene("BikeSport", scene_index::kBikeSport, BuildBikeSportScene);
+    engine.RegisterScene("BikeChopper", scene_index::kBikeChopper, BuildBikeChopperScene);
+    engine.RegisterScene("BikeMotard", scene_index::kBikeMotard, BuildBikeMotardScene);
+    engine.RegisterScene("BikeMobile", scene_index::kBikeMobile, BuildBikeMobileScene);
 }
 
 void RegisterComponentClasses() {
@@ -21,6 +27,7 @@ void RegisterComponentClasses() {
     RegisterVehicleClasses();
     RegisterGameFlowClasses();
     RegisterServiceClasses();
+    RegisterBikeClasses();
 }
 
 }  // namespace stuntway

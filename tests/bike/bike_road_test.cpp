@@ -1,0 +1,188 @@
+// The three bikes on a flat Bullet road: they stand, ride, brake and wheelie by the centre of
+// mass alone; the front brake's stoppie shift and the ground probe under the bike's own body.
+#include <cmath>
+#include <cstdio>
+
+#include "bike/bike_spec.h"
+#include "bike_fixture.h"
+
+namespace stuntway::testing {
+namespace {
+
+// Signed lean from upright, degrees (roll or pitch as read back in [0, 360)).
+float Signed(float degrees) { return degrees > 180 ? degrees - 360 : degrees; }
+
+class BikeOnRoad : public BikeRoadTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BikeOnRoad, StandsRidesAndBrakesWithoutFalling) {
+    BikeSpec spec;
+    ASSERT_TRUE(LoadBikeSpec(GetParam(), spec));
+    AddHub();
+    BikeRig r = MakeBike(spec, {0, 0.8f, 0});
+    Step(75);   // settle
+    EXPECT_FALSE(r.bike->crashed);
+    EXPECT_FALSE(r.bike->isFrontWheelInAir);
+    EXPECT_LT(r.bike->bikeSpeed, 1.0f);
+
+    hub->Vertical = 0.9f;
+    float top = 0;
+    int topGear = 0;
+    for (int i = 0; i < 400; ++i) {
+        Step();
+        top = std::max(top, r.bike->bikeSpeed);
+        topGear = std::max(topGear, r.bike->CurrentGear);
+        ASSERT_FALSE(r.bike->crashed) << "step " << i << " roll "
+                                      << Signed(r.bike->Pose().LocalEulerAngles().z) << " pitch "
+                                      << Signed(r.bike->Pose().LocalEulerAngles().x);
+    }
+    std::printf("%s: %.1f km/h in 8 s, gear %d\n", GetParam(), top, topGear + 1);
+    EXPECT_GT(top, 25.0f);
+    EXPECT_GT(topGear, 0);
+    EXPECT_LT(std::fabs(Signed(r.bike->Pose().LocalEulerAngles().z)), 20.0f);
+    EXPECT_GT(r.body->Position().z, 10.0f);
+
+    hub->Vertical = -1;
+    for (int i = 0; i < 400 && r.bike->bikeSpeed > 0.5f; ++i) {
+        Step();
+        ASSERT_FALSE(r.bike->crashed) << "braking, step " << i;
+    }
+    EXPECT_LT(r.bike->bikeSpeed, 3.0f);
+}
+
+TEST_P(BikeOnRoad, LeansIntoATurnAndComesRound) {
+    BikeSpec spec;
+    ASSERT_TRUE(LoadBikeSpec(GetParam(), spec));
+    AddHub();
+    BikeRig r = MakeBike(spec, {0, 0.8f, 0});
+    Step(75);
+    hub->Vertical = 0.9f;
+    Step(150);
+    hub->Horizontal = 0.6f;   // right
+    float lean = 0;
+    for (int i = 0; i < 100; ++i) {
+        Step();
+        ASSERT_FALSE(r.bike->crashed) << "step " << i;
+        lean = std::min(lean, Signed(r.bike->Pose().LocalEulerAngles().z));
+    }
+    EXPECT_LT(lean, -10.0f) << "a lean to the right reads as a roll below 360";
+    EXPECT_GT(r.bike->Pose().LocalEulerAngles().y, 30.0f);
+    EXPECT_LT(r.bike->Pose().LocalEulerAngles().y, 180.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bikes, BikeOnRoad, ::testing::Values("sport", "chopper", "motard"));
+
+// A settled default bike rolling forward at `kmh`.
+BikeRig RollingBike(BikeRoadTest& t, BikeRig r, float kmh) {
+    (void)t;
+    r.body->SetVelocity(r.bike->Pose().Forward() * (kmh / 3.6f));
+    return r;
+}
+
+TEST_F(BikeRoadTest, StoppieRaisesTheMarkerStepByStepToItsCap) {
+    AddHub();
+    BikeSpec spec;
+    spec.frontBrakePower = 100;   // 3000 after set-up
+    BikeRig r = MakeBike(spec, {0, 0.8f, 0});
+    Step(75);
+    ASSERT_FALSE(r.bike->isFrontWheelInAir);
+    RollingBike(*this, r, 50);
+    hub->Vertical = -1;
+    float y = r.Marker().y;
+    for (int i = 0; i < 4; ++i) {
+        Step();
+        ASSERT_GT(r.bike->bikeSpeed, 1);
+        EXPECT_FLOAT_EQ(r.front->brakeTorque, 3000);
+        EXPECT_EQ(r.rear->motorTorque, 0);
+        EXPECT_TRUE(r.bike->forgeBlocked);
+        EXPECT_NEAR(r.Marker().y, y + 0.015f, 1e-5f) << "step " << i;
+        // Applied with z = the lean value (0) + 0.05; the release re-centres the marker after.
+        EXPECT_NEAR(r.body->CenterOfMassLocal().z, 0.05f, 1e-6f);
+        EXPECT_EQ(r.body->CenterOfMassLocal().y, r.Marker().y);
+        EXPECT_EQ(r.Marker().z, 0);
+        y = r.Marker().y;
+    }
+    r.marker->Pose().SetLocalPosition({0, -0.11f, 0});
+    Step();
+    EXPECT_FLOAT_EQ(r.Marker().y, -0.1f);
+    // Released: the front spring drops to 0 (+500) on the first step without the brake.
+    hub->Vertical = 0;
+    Step();
+    EXPECT_FALSE(r.bike->forgeBlocked);
+    EXPECT_EQ(r.front->suspensionSpring.spring, 500);
+}
+
+TEST_F(BikeRoadTest, StandingStillTheBrakeResetsTheMarkerHeight) {
+    AddHub();
+    BikeRig r = MakeBike({}, {0, 0.8f, 0});
+    Step(75);
+    hub->Vertical = -1;
+    r.marker->Pose().SetLocalPosition({0, -0.4f, 0});
+    Step();
+    EXPECT_LE(r.bike->bikeSpeed, 1);
+    EXPECT_FLOAT_EQ(r.Marker().y, r.bike->normalCoM);
+}
+
+TEST_F(BikeRoadTest, GroundProbeLooksPastTheBikesOwnColliders) {
+    AddHub();
+    BikeRig r = BuildOnly({}, {0, 0.8f, 0});
+    // A mudguard of the bike's own under the front wheel's mount.
+    SceneObject& guard = r.front->Object().AddChild("mudguard");
+    guard.Pose().SetLocalPosition({0, -0.25f, 0});
+    guard.AddComponent<BoxCollider>().size = {0.3f, 0.04f, 0.3f};
+    Step(75);
+    ASSERT_FALSE(r.bike->isFrontWheelInAir);
+    // The last probe was the rear's; probe the front again.
+    r.bike->ApplyLocalPositionToVisuals(*r.front);
+    ASSERT_TRUE(r.bike->hit.object);
+    EXPECT_EQ(r.bike->hit.object->Name(), "Road");
+    const SceneObject& visual = r.front->Object().Child(0);
+    EXPECT_NEAR(visual.Pose().Position().y, r.front->radius, 0.02f);   // on the road
+}
+
+TEST_F(BikeRoadTest, AFrontWheelNotNamedForTheProbeNeverBrakes) {
+    AddHub();
+    BikeRig r = BuildOnly({}, {0, 0.8f, 0});
+    r.front->Object().SetName("front");
+    Step(75);
+    RollingBike(*this, r, 30);
+    hub->Vertical = -1;
+    Step(3);
+    EXPECT_TRUE(r.bike->isFrontWheelInAir);
+    EXPECT_EQ(r.front->brakeTorque, 0);
+    EXPECT_FALSE(r.bike->forgeBlocked);
+}
+
+TEST_F(BikeRoadTest, AFullRestartMovesTheBodyInTheWorld) {
+    AddHub();
+    BikeRig r = MakeBike({}, {4, 0.8f, 9}, 70);
+    Step(50);
+    r.body->SetVelocity({3, 0, 3});
+    hub->restartBike = hub->fullRestartBike = true;
+    Step();
+    hub->restartBike = hub->fullRestartBike = false;
+    EXPECT_NEAR(r.body->Position().x, 0, 1e-3f);
+    EXPECT_NEAR(r.body->Position().z, -11, 1e-3f);
+    EXPECT_LT(r.body->Velocity().Length(), 0.3f);   // one step of gravity at most
+    Step(75);   // it drops onto its wheels there and stands
+    EXPECT_FALSE(r.bike->crashed);
+    EXPECT_NEAR(r.body->Position().z, -11, 0.05f);
+    EXPECT_FALSE(r.bike->isFrontWheelInAir);
+}
+
+TEST_F(BikeRoadTest, FullPowerLiftsTheFront) {
+    AddHub();
+    BikeSpec spec;
+    ASSERT_TRUE(LoadBikeSpec("sport", spec));
+    BikeRig r = MakeBike(spec, {0, 0.8f, 0});
+    Step(75);
+    hub->Vertical = 1;
+    float noseUp = 0;
+    for (int i = 0; i < 150 && !r.bike->crashed; ++i) {
+        Step();
+        noseUp = std::max(noseUp, -Signed(r.bike->Pose().LocalEulerAngles().x));
+    }
+    EXPECT_GT(noseUp, 5.0f);
+}
+
+}  // namespace
+}  // namespace stuntway::testing
