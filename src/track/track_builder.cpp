@@ -560,27 +560,80 @@ private:
 
 }  // namespace
 
-SceneObject& BuildLevel(SceneObject& parent, const LevelData& level, LevelObjects* out,
-                        const BuildOptions& options) {
+namespace {
+
+SceneObject& AddLevelRoot(SceneObject& parent, const LevelData& level) {
     char name[32];
     std::snprintf(name, sizeof name, "Level %d-%02d", level.mode, level.level);
-    SceneObject& root = parent.AddChild(name);
-    LevelObjects local;
-    LevelObjects& objs = out ? *out : local;
+    return parent.AddChild(name);
+}
+
+// Outside a scene build the engine wakes each component as it is added, before the builder has
+// set its fields or switched its object off; with the root off for the build, the new objects
+// wake together when it comes back on, in the order a scene load wakes them.
+class QuietBuild {
+public:
+    explicit QuietBuild(SceneObject& root)
+        : mRoot(&root),
+          mQuiet(Engine::Exists() && !Engine::Current().Building() && root.ActiveInHierarchy()) {
+        if (mQuiet) root.SetActive(false);
+    }
+    ~QuietBuild() {
+        if (mQuiet && mRoot) mRoot->SetActive(true);
+    }
+    QuietBuild(const QuietBuild&) = delete;
+    QuietBuild& operator=(const QuietBuild&) = delete;
+
+private:
+    Handle<SceneObject> mRoot;
+    bool mQuiet;
+};
+
+void BuildInto(SceneObject& root, const LevelData& level, LevelObjects& objs,
+               const BuildOptions& options) {
     objs = LevelObjects{};
     objs.root = Handle<SceneObject>(&root);
-    if (level.track.empty()) return root;
+    if (level.track.empty()) return;
     std::string error;
     TrackPath path = TrackPath::Build(level, &error);
     if (path.Empty()) {
         Log::Error((level.file.empty() ? std::string("level") : level.file) + ": " + error);
-        return root;
+        return;
     }
     objs.lowestY = path.LowestY();
     objs.highestY = path.HighestY();
     objs.length = path.Length();
     Builder(root, level, path, options, objs).Run();
+}
+
+}  // namespace
+
+SceneObject& BuildLevel(SceneObject& parent, const LevelData& level, LevelObjects* out,
+                        const BuildOptions& options) {
+    SceneObject& root = AddLevelRoot(parent, level);
+    LevelObjects local;
+    QuietBuild quiet(root);
+    BuildInto(root, level, out ? *out : local, options);
     return root;
+}
+
+// Nothing of it is for automation to set: the data was checked when it was read.
+void LevelTrack::Describe(Describer<LevelTrack>&) {}
+
+const LevelObjects& LevelTrack::Build() {
+    if (mBuilt || !Attached()) return mObjects;
+    mBuilt = true;
+    SceneObject& root = Object();
+    QuietBuild quiet(root);
+    BuildInto(root, mLevel, mObjects, mOptions);
+    if (mOnBuilt.IsSet()) mOnBuilt.Invoke("level built", mObjects);
+    return mObjects;
+}
+
+LevelTrack& AddLevelTrack(SceneObject& parent, LevelData level, const BuildOptions& options,
+                          Callback<const LevelObjects&> onBuilt) {
+    SceneObject& root = AddLevelRoot(parent, level);
+    return root.AddComponent<LevelTrack>(std::move(level), options, std::move(onBuilt));
 }
 
 std::vector<LevelData> LoadModeLevels(int mode, std::string* errors) {
