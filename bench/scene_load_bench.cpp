@@ -105,18 +105,24 @@ void BM_ActivateOneMoreLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_ActivateOneMoreLevel)->Arg(3)->Arg(9)->Unit(benchmark::kMillisecond);
 
-// Reading and checking the 45 level files, with their paths laid out.
+// Reading and checking the 45 level files (each one's layout included), as the scene does.
 void BM_ReadAndCheckLevels(benchmark::State& state) {
     auto runtime = BootToMenu();
-    for (auto _ : state) {
-        for (int m = 0; m < kModeCount; ++m)
-            for (const LevelData& d : LoadModeLevels(m, nullptr)) {
-                std::string error;
-                benchmark::DoNotOptimize(TrackPath::Build(d, &error).Length());
-            }
-    }
+    for (auto _ : state)
+        for (int m = 0; m < kModeCount; ++m) benchmark::DoNotOptimize(LoadModeLevels(m, nullptr));
 }
 BENCHMARK(BM_ReadAndCheckLevels)->Unit(benchmark::kMillisecond);
+
+// Laying out the 45 levels' paths alone.
+void BM_LayOutPaths(benchmark::State& state) {
+    auto runtime = BootToMenu();
+    std::vector<LevelData> levels;
+    for (int m = 0; m < kModeCount; ++m)
+        for (LevelData& d : LoadModeLevels(m, nullptr)) levels.push_back(std::move(d));
+    for (auto _ : state)
+        for (const LevelData& d : levels) benchmark::DoNotOptimize(TrackPath::Build(d, nullptr).Length());
+}
+BENCHMARK(BM_LayOutPaths)->Unit(benchmark::kMillisecond);
 
 // One level's objects and meshes under a switched-off parent (no hooks, no colliders), then
 // the same level switched on with its colliders built.
