@@ -60,6 +60,13 @@ int CountRenderers(const SceneObject& root) {
     return static_cast<int>(renderers.size());
 }
 
+// The road's own static meshes (its top, curbs, slab, rails and pillars), not the placed objects.
+bool IsRoadPiece(const SceneObject& object, const SceneObject& levelRoot) {
+    for (const SceneObject* o = &object; o && o != &levelRoot; o = o->Parent())
+        if (o->Name().rfind("Road", 0) == 0 || o->Name() == "Pillars") return true;
+    return false;
+}
+
 void BM_LoadPlayMenu(benchmark::State& state) {
     const int mode = static_cast<int>(state.range(0));
     const int level = static_cast<int>(state.range(1));
@@ -133,7 +140,7 @@ void LevelPieces(benchmark::State& state, bool wake) {
     Engine& engine = runtime->GetEngine();
     std::vector<LevelData> levels = LoadModeLevels(mode, nullptr);
     const LevelData& data = levels.at(static_cast<std::size_t>(level));
-    int renderers = 0, triangles = 0;
+    int renderers = 0, triangles = 0, roadRenderers = 0;
     for (auto _ : state) {
         state.PauseTiming();
         SceneObject& parent = engine.CreateObject("Parent");
@@ -150,13 +157,17 @@ void LevelPieces(benchmark::State& state, bool wake) {
         root.GetComponentsInChildren(meshes, true);
         renderers = static_cast<int>(meshes.size());
         triangles = 0;
-        for (MeshRenderer* r : meshes)
+        roadRenderers = 0;
+        for (MeshRenderer* r : meshes) {
             if (r->mesh) triangles += static_cast<int>(r->mesh->indices.size() / 3);
+            roadRenderers += IsRoadPiece(r->Object(), root);
+        }
         engine.Destroy(parent);
         runtime->Frame(kFrame);
         state.ResumeTiming();
     }
     state.counters["renderers"] = renderers;
+    state.counters["road"] = roadRenderers;
     state.counters["triangles"] = triangles;
 }
 void BM_LevelGeometry(benchmark::State& state) { LevelPieces(state, false); }

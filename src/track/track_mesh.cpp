@@ -1,5 +1,6 @@
 #include "track/track_mesh.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace stuntway::trackmesh {
@@ -62,6 +63,51 @@ void Sweep(const std::vector<PathFrame>& frames, const std::vector<std::size_t>&
     }
 }
 
+RoadSection MakeRoadSection(float halfWidth, float curb, float thickness, float railHeight,
+                            float railWidth, bool pipe, float pipeRadius) {
+    const float w = halfWidth, t = thickness;
+    RoadSection r;
+    r.top = {{-w + curb, 0}, {w - curb, 0}};
+    r.leftCurb = {{-w, 0.01f}, {-w + curb, 0.01f}};
+    r.rightCurb = {{w - curb, 0.01f}, {w, 0.01f}};
+    r.slab = {{w, 0}, {w, -t}, {-w, -t}, {-w, 0}};
+    r.surface = {{-w, 0}, {w, 0}};
+    if (pipe) {
+        // Quarter circles about (+-w, radius), traced so that they face their centre.
+        Profile right, left;
+        for (int k = 0; k <= 6; ++k) {
+            float a = (kPi * 0.5f) * k / 6;
+            right.push_back({w + pipeRadius * std::sin(a), pipeRadius * (1 - std::cos(a))});
+        }
+        for (auto it = right.rbegin(); it != right.rend(); ++it) left.push_back({-it->x, it->y});
+        r.rails = {right, left};
+    } else if (railHeight > 0) {
+        const float h = railHeight, rw = railWidth;
+        r.rails = {Profile{{w, 0}, {w, h}, {w + rw, h}, {w + rw, -t}},
+                   Profile{{-w - rw, -t}, {-w - rw, h}, {-w, h}, {-w, 0}}};
+    }
+    return r;
+}
+
+int ChunkOf(float s, float chunkLength) {
+    if (!(s > 0) || !(chunkLength > 0)) return 0;
+    return static_cast<int>(std::min(s / chunkLength, 1e6f));
+}
+
+std::vector<RowPiece> SplitRows(const std::vector<PathFrame>& frames,
+                                const std::vector<std::size_t>& rows, float chunkLength) {
+    std::vector<RowPiece> pieces;
+    if (rows.size() < 2) return pieces;
+    for (std::size_t k = 0; k + 1 < rows.size(); ++k) {
+        int chunk = ChunkOf(frames[rows[k]].s, chunkLength);
+        if (pieces.empty() || pieces.back().chunk != chunk) {
+            pieces.push_back({chunk, {rows[k]}});
+        }
+        pieces.back().rows.push_back(rows[k + 1]);
+    }
+    return pieces;
+}
+
 void AppendBox(TriangleMesh& mesh, const Vec3& centre, const Vec3& size, const Quat& rotation) {
     Vec3 h = size * 0.5f;
     auto P = [&](float x, float y, float z) { return centre + rotation * Vec3(x * h.x, y * h.y, z * h.z); };
@@ -99,11 +145,11 @@ void AppendSpikes(TriangleMesh& mesh, float width, float depth, float height) {
 
 void AppendArrow(TriangleMesh& mesh, float width, float length, float lift) {
     float hw = width * 0.5f, hl = length * 0.5f, arm = width * 0.28f;
-    // Two chevron arms, each a flat quad, meeting at the tip.
+    // Two chevron arms, each a flat quad, meeting at the tip; facing up (+y).
     Vec3 tip{0, lift, hl};
     Vec3 tipIn{0, lift, hl - arm * 1.4f};
-    Quad(mesh, Vec3(-hw, lift, -hl + arm), tipIn, tip, Vec3(-hw, lift, -hl + arm * 2.4f));
-    Quad(mesh, Vec3(hw, lift, -hl + arm * 2.4f), tip, tipIn, Vec3(hw, lift, -hl + arm));
+    Quad(mesh, Vec3(-hw, lift, -hl + arm), Vec3(-hw, lift, -hl + arm * 2.4f), tip, tipIn);
+    Quad(mesh, Vec3(hw, lift, -hl + arm * 2.4f), Vec3(hw, lift, -hl + arm), tipIn, tip);
 }
 
 void Append(TriangleMesh& mesh, const TriangleMesh& other) {
