@@ -63,7 +63,8 @@ struct Cursor {
 
 class Layout {
 public:
-    Layout(const LevelData& level, std::vector<PathFrame>& frames)
+    // `frames` receives the frames; without it the layout only measures and checks.
+    Layout(const LevelData& level, std::vector<PathFrame>* frames)
         : mLevel(level), mFrames(frames) {}
 
     bool Run(std::string* error) {
@@ -92,6 +93,7 @@ public:
     }
 
     std::vector<float> starts, ends;
+    float Length() const { return mCursor.s; }
 
 private:
     bool Lay(const TrackSegment& seg, std::string& problem) {
@@ -258,6 +260,7 @@ private:
 
     void Emit(const Vec3& position, float yaw, float pitch, float bank, float curvature,
               float width, bool surface) {
+        if (!mFrames) return;
         PathFrame f;
         f.s = mCursor.s;
         f.position = position;
@@ -266,11 +269,11 @@ private:
         f.curvature = curvature;
         f.segment = mSegment;
         f.surface = surface;
-        mFrames.push_back(f);
+        mFrames->push_back(f);
     }
 
     const LevelData& mLevel;
-    std::vector<PathFrame>& mFrames;
+    std::vector<PathFrame>* mFrames;
     Cursor mCursor;
     int mSegment = 0;
     float mWidth = 10;
@@ -280,7 +283,7 @@ private:
 
 TrackPath TrackPath::Build(const LevelData& level, std::string* error) {
     TrackPath path;
-    Layout layout(level, path.mFrames);
+    Layout layout(level, &path.mFrames);
     if (!layout.Run(error)) {
         path.mFrames.clear();
         return path;
@@ -298,6 +301,12 @@ TrackPath TrackPath::Build(const LevelData& level, std::string* error) {
                      std::max(path.mMax.z, f.position.z)};
     }
     return path;
+}
+
+float TrackPath::Measure(const LevelData& level, std::string* error) {
+    Layout layout(level, nullptr);
+    if (!layout.Run(error)) return -1;
+    return layout.Length();
 }
 
 PathFrame TrackPath::At(float s) const {

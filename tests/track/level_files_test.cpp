@@ -40,6 +40,8 @@ TEST(LevelFiles, EveryLevelLoadsWithCheckpointsCloseTogether) {
             ASSERT_FALSE(level.track.empty());
             TrackPath path = TrackPath::Build(level, nullptr);
             ASSERT_FALSE(path.Empty()) << level.file;
+            // The check at load measures the same layout without keeping it.
+            EXPECT_EQ(TrackPath::Measure(level, nullptr), path.Length()) << level.file;
             std::vector<float> marks{0};
             float finish = path.Length();
             for (const auto& o : level.objects) {
