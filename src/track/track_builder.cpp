@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <future>
+#include <system_error>
+#include <thread>
 
 #include "core/engine.h"
 #include "core/log.h"
@@ -661,12 +664,54 @@ LevelTrack& AddLevelTrack(SceneObject& parent, LevelData level, const BuildOptio
     return root.AddComponent<LevelTrack>(std::move(level), options, std::move(onBuilt));
 }
 
+namespace {
+
+// Workers that read a mode's files side by side: reading and checking is most of what the
+// gameplay scene's load costs, and each file is read on its own.
+constexpr unsigned kReadWorkers = 4;
+
+// Reads `paths` into `levels` and `errors`, slot by slot, on up to kReadWorkers threads; on its
+// own thread alone when no other can be had.
+void ReadLevelFiles(const std::vector<std::string>& paths, std::vector<LevelData>& levels,
+                    std::vector<std::string>& errors) {
+    const std::size_t n = paths.size();
+    auto work = [&](std::size_t from, std::size_t step) {
+        for (std::size_t k = from; k < n; k += step) levels[k] = LoadLevelFile(paths[k], &errors[k]);
+    };
+    const std::size_t step =
+        std::max<std::size_t>(1, std::min<std::size_t>({kReadWorkers, n,
+                                                        std::thread::hardware_concurrency()}));
+    std::vector<std::future<void>> helpers;
+    std::size_t started = 1;
+    for (std::size_t w = 1; w < step; ++w) {
+        try {
+            helpers.push_back(std::async(std::launch::async, work, w, step));
+            ++started;
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    work(0, step);
+    for (auto& h : helpers) h.get();
+    // The slots of helpers that could not be started.
+    for (std::size_t w = started; w < step; ++w) work(w, step);
+}
+
+}  // namespace
+
 std::vector<LevelData> LoadModeLevels(int mode, std::string* errors) {
+    std::vector<std::string> paths(kLevelsPerMode);
+    for (int k = 0; k < kLevelsPerMode; ++k) paths[static_cast<std::size_t>(k)] = LevelFilePath(mode, k);
+    std::vector<LevelData> read(kLevelsPerMode);
+    std::vector<std::string> readErrors(kLevelsPerMode);
+    ReadLevelFiles(paths, read, readErrors);
+
+    // Checked and reported in file order, as if read one after another.
     std::vector<LevelData> levels(kLevelsPerMode);
     for (int k = 0; k < kLevelsPerMode; ++k) {
-        std::string path = LevelFilePath(mode, k);
-        std::string error;
-        LevelData data = LoadLevelFile(path, &error);
+        const std::string& path = paths[static_cast<std::size_t>(k)];
+        std::string& error = readErrors[static_cast<std::size_t>(k)];
+        LevelData& data = read[static_cast<std::size_t>(k)];
         if (!data.track.empty() && (data.mode != mode || data.level != k)) {
             error = path + ": level: says mode " + std::to_string(data.mode) + " level " +
                     std::to_string(data.level) + " but lies in the place of mode " +
