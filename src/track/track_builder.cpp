@@ -6,6 +6,7 @@
 #include <future>
 #include <system_error>
 #include <thread>
+#include <tuple>
 
 #include "core/engine.h"
 #include "core/log.h"
@@ -164,18 +165,29 @@ private:
         // Segment i's road runs from the frame that closed segment i - 1 (so that the road has
         // no seams) to its own last frame; a gap has no road.
         std::size_t i = 1;
+        bool roadBefore = false;
         while (i < frames.size()) {
             int segment = frames[i].segment;
             std::size_t first = i - 1;
             std::size_t last = i;
             while (last + 1 < frames.size() && frames[last + 1].segment == segment) ++last;
-            if (mLevel.track[static_cast<std::size_t>(segment)].type != SegmentType::Gap)
-                BuildRun(first, last, segment);
+            const bool road = !IsGap(segment);
+            if (road) {
+                // A road's ends are closed where it starts, stops or meets a gap.
+                const bool roadAfter = last + 1 < frames.size() && !IsGap(frames[last + 1].segment);
+                BuildRun(first, last, segment, !roadBefore, !roadAfter);
+            }
+            roadBefore = road;
             i = last + 1;
         }
     }
 
-    void BuildRun(std::size_t first, std::size_t last, int segment) {
+    bool IsGap(int segment) const {
+        return mLevel.track[static_cast<std::size_t>(segment)].type == SegmentType::Gap;
+    }
+
+    void BuildRun(std::size_t first, std::size_t last, int segment, bool closeStart,
+                  bool closeEnd) {
         const auto& frames = mPath.Frames();
         const TrackSegment& seg = mLevel.track[static_cast<std::size_t>(segment)];
         const float w = frames[first].width * 0.5f;
@@ -228,8 +240,18 @@ private:
                                       : ChunkMesh(piece.chunk, top, topName));
             trackmesh::Sweep(frames, piece.rows, sideProfile,
                              ChunkMesh(piece.chunk, mTheme.side, "Side"));
-            for (const Profile& r : rails)
+            for (const Profile& r : section.railsSeen)
                 trackmesh::Sweep(frames, piece.rows, r, ChunkMesh(piece.chunk, railColor, railName));
+        }
+        for (const auto& [close, row, forward] : {std::tuple{closeStart, rows.front(), false},
+                                                 std::tuple{closeEnd, rows.back(), true}}) {
+            if (!close || rows.size() < 2) continue;
+            const int chunk = trackmesh::ChunkOf(frames[row].s, kChunkLength);
+            trackmesh::AppendEnd(frames[row], section.slabEnd, forward,
+                                 ChunkMesh(chunk, mTheme.side, "Side"));
+            for (const Profile& outline : section.railEnds)
+                trackmesh::AppendEnd(frames[row], outline, forward,
+                                     ChunkMesh(chunk, railColor, railName));
         }
 
         // Curbs: alternating stripes about 3 m long.

@@ -81,12 +81,31 @@ RoadSection MakeRoadSection(float halfWidth, float curb, float thickness, float 
         }
         for (auto it = right.rbegin(); it != right.rend(); ++it) left.push_back({-it->x, it->y});
         r.rails = {right, left};
+        r.railsSeen = r.rails;
     } else if (railHeight > 0) {
         const float h = railHeight, rw = railWidth;
         r.rails = {Profile{{w, 0}, {w, h}, {w + rw, h}, {w + rw, -t}},
                    Profile{{-w - rw, -t}, {-w - rw, h}, {-w, h}, {-w, 0}}};
+        r.railsSeen = {Profile{{w, 0}, {w, h}, {w + rw, h}, {w + rw, -t}, {w, -t}},
+                       Profile{{-w, -t}, {-w - rw, -t}, {-w - rw, h}, {-w, h}, {-w, 0}}};
+        r.railEnds = {Profile{{w, -t}, {w + rw, -t}, {w + rw, h}, {w, h}},
+                      Profile{{-w - rw, -t}, {-w, -t}, {-w, h}, {-w - rw, h}}};
     }
+    r.slabEnd = {{-w, -t}, {w, -t}, {w, 0}, {-w, 0}};
     return r;
+}
+
+void AppendEnd(const PathFrame& frame, const Profile& outline, bool facingForward,
+               TriangleMesh& mesh) {
+    if (outline.size() < 3) return;
+    auto base = static_cast<std::uint32_t>(mesh.vertices.size());
+    for (const Vec2& p : outline) mesh.vertices.push_back(frame.position + frame.right * p.x + frame.up * p.y);
+    for (std::uint32_t k = 1; k + 1 < outline.size(); ++k) {
+        if (facingForward)
+            Tri(mesh, base, base + k, base + k + 1);
+        else
+            Tri(mesh, base, base + k + 1, base + k);
+    }
 }
 
 int ChunkOf(float s, float chunkLength) {

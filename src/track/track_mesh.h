@@ -22,11 +22,21 @@ struct RoadSection {
     Profile slab;                     ///< the slab's sides and underside, facing out
     std::vector<Profile> rails;       ///< edge rails (facing out) or a pipe's walls (facing in)
     Profile surface;                  ///< the collider's driving surface, edge to edge
+    // What is seen but never driven against: the rails closed underneath, and the outlines of
+    // the slab and the rails (counter-clockwise, so facing forward) that close a road's ends.
+    std::vector<Profile> railsSeen;
+    Profile slabEnd;
+    std::vector<Profile> railEnds;
 };
 // `halfWidth`, `thickness` of the slab, `railHeight` (none when 0) and `railWidth` in m; a pipe
 // has curved walls of `pipeRadius` instead of rails.
 RoadSection MakeRoadSection(float halfWidth, float curb, float thickness, float railHeight,
                             float railWidth, bool pipe, float pipeRadius);
+
+// A flat convex `outline` (counter-clockwise in the (right, up) plane) at `frame`, facing along
+// the road, or against it when `facingForward` is false.
+void AppendEnd(const PathFrame& frame, const Profile& outline, bool facingForward,
+               TriangleMesh& mesh);
 
 // Sweeps `profile` along `frames[rows[i]]` and appends the quads to `mesh`.
 void Sweep(const std::vector<PathFrame>& frames, const std::vector<std::size_t>& rows,

@@ -74,16 +74,29 @@ TEST(TrackMeshTest, SweptRoadSectionsFaceTheirVisibleSideInAnyFrame) {
                 EXPECT_EQ(CountWrong(sweep(*up), facesUp), 0);
             EXPECT_EQ(CountWrong(sweep(s.slab), facesAwayFrom(at(0, -t * 0.5f))), 0);
             ASSERT_EQ(s.rails.size(), 2u);
+            ASSERT_EQ(s.railsSeen.size(), 2u);
             for (int side = 0; side < 2; ++side) {
                 const float sign = side == 0 ? 1.0f : -1.0f;
-                TriangleMesh m = sweep(s.rails[static_cast<std::size_t>(side)]);
-                if (pipe) {
-                    // A wall is seen from the road: it faces the axis of its curve.
-                    Vec3 axis = at(sign * w, radius);
-                    EXPECT_EQ(CountWrong(m, [&](Vec3 n, Vec3 c) { return Dot(n, axis - c) > 0; }), 0);
-                } else {
-                    EXPECT_EQ(CountWrong(m, facesAwayFrom(at(sign * (w + rw * 0.5f), (h - t) * 0.5f))), 0);
+                for (const auto* rails : {&s.rails, &s.railsSeen}) {
+                    TriangleMesh m = sweep((*rails)[static_cast<std::size_t>(side)]);
+                    if (pipe) {
+                        // A wall is seen from the road: it faces the axis of its curve.
+                        Vec3 axis = at(sign * w, radius);
+                        EXPECT_EQ(CountWrong(m, [&](Vec3 n, Vec3 c) { return Dot(n, axis - c) > 0; }), 0);
+                    } else {
+                        EXPECT_EQ(CountWrong(m, facesAwayFrom(at(sign * (w + rw * 0.5f), (h - t) * 0.5f))), 0);
+                    }
                 }
+            }
+            // The ends of a road: each outline faces away from the road it closes.
+            EXPECT_EQ(s.railEnds.size(), pipe ? 0u : 2u);
+            for (bool forward : {false, true}) {
+                TriangleMesh m;
+                trackmesh::AppendEnd(f, s.slabEnd, forward, m);
+                for (const Profile& outline : s.railEnds) trackmesh::AppendEnd(f, outline, forward, m);
+                ASSERT_FALSE(m.indices.empty());
+                const float sign = forward ? 1.0f : -1.0f;
+                EXPECT_EQ(CountWrong(m, [&](Vec3 n, Vec3) { return Dot(n, f.forward) * sign > 0.99f; }), 0);
             }
         }
         EXPECT_TRUE(trackmesh::MakeRoadSection(w, 0.6f, t, 0, rw, false, radius).rails.empty());
@@ -161,6 +174,35 @@ TEST(TrackMeshTest, ChunkOfAnyDistanceIsAValidIndex) {
                           {nan, 160, 0}, {inf, 160, 1000000}, {50, 0, 0}, {50, nan, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(trackmesh::ChunkOf(c.s, c.length), c.chunk) << c.s << " / " << c.length;
+}
+
+// The slab is closed where the road starts, stops and meets a gap, and nowhere else.
+TEST_F(TrackTest, RoadEndsAreClosedAtTheStartTheFinishAndEachGap) {
+    std::string error;
+    LevelData data = ParseLevel(R"({
+      "mode": 0, "level": 2, "width": 10, "start": {"position": [0, 20, 0], "heading": 90},
+      "track": [{"type": "straight", "length": 30}, {"type": "straight", "length": 30},
+                {"type": "gap", "length": 12, "drop": 1}, {"type": "straight", "length": 40}],
+      "objects": [{"type": "endpoint", "at": 100}]})",
+                                "gap.json", &error);
+    ASSERT_FALSE(data.track.empty()) << error;
+    SceneObject& parent = engine.CreateObject("Parent");
+    parent.SetActive(false);
+    SceneObject& root = BuildLevel(parent, data, nullptr);
+    int slabEnds = 0, railEnds = 0;
+    std::vector<MeshRenderer*> renderers;
+    root.GetComponentsInChildren(renderers, true);
+    for (MeshRenderer* r : renderers) {
+        const std::string& name = r->Object().Name();
+        if (name != "Side" && name != "Rails") continue;
+        const TriangleMesh& m = *r->mesh;
+        // The road runs along +x: ends face along x.
+        int along = 0;
+        for (std::size_t t = 0; t < m.indices.size() / 3; ++t) along += std::fabs(Normal(m, t).x) > 0.99f;
+        (name == "Side" ? slabEnds : railEnds) += along;
+    }
+    EXPECT_EQ(slabEnds, 4 * 2) << "two triangles at each of the four ends";
+    EXPECT_EQ(railEnds, 4 * 2 * 2);
 }
 
 // The built road: one draw per colour per chunk, each chunk a bounded piece of the road, every
