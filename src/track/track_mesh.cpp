@@ -7,6 +7,8 @@ namespace stuntway::trackmesh {
 
 namespace {
 
+constexpr float kWallSkin = 0.15f;   // m, thickness of a pipe's wall as seen
+
 void Tri(TriangleMesh& m, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     m.indices.push_back(a);
     m.indices.push_back(b);
@@ -81,7 +83,17 @@ RoadSection MakeRoadSection(float halfWidth, float curb, float thickness, float 
         }
         for (auto it = right.rbegin(); it != right.rend(); ++it) left.push_back({-it->x, it->y});
         r.rails = {right, left};
-        r.railsSeen = r.rails;
+        // Seen from outside too: a wall kWallSkin thick, its inside as driven on, its rim
+        // facing up and its outer skin facing out and down.
+        Profile rightSeen = right;
+        const float outer = pipeRadius + kWallSkin;
+        for (int k = 6; k >= 0; --k) {
+            float a = (kPi * 0.5f) * k / 6;
+            rightSeen.push_back({w + outer * std::sin(a), pipeRadius - outer * std::cos(a)});
+        }
+        Profile leftSeen;
+        for (auto it = rightSeen.rbegin(); it != rightSeen.rend(); ++it) leftSeen.push_back({-it->x, it->y});
+        r.railsSeen = {rightSeen, leftSeen};
     } else if (railHeight > 0) {
         const float h = railHeight, rw = railWidth;
         r.rails = {Profile{{w, 0}, {w, h}, {w + rw, h}, {w + rw, -t}},

@@ -80,9 +80,18 @@ TEST(TrackMeshTest, SweptRoadSectionsFaceTheirVisibleSideInAnyFrame) {
                 for (const auto* rails : {&s.rails, &s.railsSeen}) {
                     TriangleMesh m = sweep((*rails)[static_cast<std::size_t>(side)]);
                     if (pipe) {
-                        // A wall is seen from the road: it faces the axis of its curve.
+                        // A wall faces the axis of its curve inside, away from it outside, and
+                        // up along its rim.
                         Vec3 axis = at(sign * w, radius);
-                        EXPECT_EQ(CountWrong(m, [&](Vec3 n, Vec3 c) { return Dot(n, axis - c) > 0; }), 0);
+                        EXPECT_EQ(CountWrong(m, [&](Vec3 n, Vec3 c) {
+                                      Vec3 out = c - axis;
+                                      float across = Dot(out, f.right), high = Dot(out, f.up);
+                                      float reach = std::sqrt(across * across + high * high);
+                                      if (reach < radius + 0.01f) return Dot(n, out) < 0;
+                                      if (std::fabs(high) < 0.01f) return Dot(n, f.up) > 0.99f;
+                                      return Dot(n, out) > 0;
+                                  }),
+                                  0);
                     } else {
                         EXPECT_EQ(CountWrong(m, facesAwayFrom(at(sign * (w + rw * 0.5f), (h - t) * 0.5f))), 0);
                     }
