@@ -1,7 +1,12 @@
 // Track builder: turns level data (level_data.h) into scene objects under one root per level:
-// road meshes with their colliders, edge rails, pillars, and the tagged objects of the level
-// (checkpoints, nitro pads, stunt, grip and finish zones, spikes, obstacles, lights, the boost
-// marker, the deadly tracks start "imp").
+// the road, and the tagged objects of the level (checkpoints, nitro pads, stunt, grip and finish
+// zones, spikes, obstacles, lights, the boost marker, the deadly tracks start "imp").
+//
+// The road is drawn in chunks of about 160 m of centreline ("Road chunk NN"), each holding one
+// mesh per colour (top by segment type, ice, curbs, slab, rails or pipe walls, pillars), so that
+// a renderer can leave out what is out of view; it collides as one mesh ("RoadCollider"), since
+// separate pieces would meet in edges that kick a car crossing the seam. Every triangle faces
+// its visible side.
 //
 // How the gameplay scene uses it (build time, inside the "PlayMenu" builder): every level root
 // carries a LevelTrack, which builds the track the first time the root is active in the
