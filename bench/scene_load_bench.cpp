@@ -131,6 +131,28 @@ void BM_LayOutPaths(benchmark::State& state) {
 }
 BENCHMARK(BM_LayOutPaths)->Unit(benchmark::kMillisecond);
 
+// All 45 levels' objects and meshes under a switched-off parent: what a scene that built every
+// level with itself would pay before any hook or collider.
+void BM_AllLevelsGeometry(benchmark::State& state) {
+    auto runtime = BootToMenu();
+    Engine& engine = runtime->GetEngine();
+    std::vector<LevelData> levels;
+    for (int m = 0; m < kModeCount; ++m)
+        for (LevelData& d : LoadModeLevels(m, nullptr)) levels.push_back(std::move(d));
+    for (auto _ : state) {
+        state.PauseTiming();
+        SceneObject& parent = engine.CreateObject("Parent");
+        parent.SetActive(false);
+        state.ResumeTiming();
+        for (const LevelData& d : levels) BuildLevel(parent, d, nullptr);
+        state.PauseTiming();
+        engine.Destroy(parent);
+        runtime->Frame(kFrame);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AllLevelsGeometry)->Unit(benchmark::kMillisecond);
+
 // One level's objects and meshes under a switched-off parent (no hooks, no colliders), then
 // the same level switched on with its colliders built.
 void LevelPieces(benchmark::State& state, bool wake) {
