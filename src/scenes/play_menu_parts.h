@@ -14,7 +14,9 @@ namespace stuntway {
 struct PlayMenuParts {
     GCPlayUI* ui = nullptr;
     GCParkingbarScrip* finish = nullptr;
-    std::vector<GCFailScript*> failVolumes;   // one per level, all share the same panels
+    // The failure volumes built with the scene (the chosen level's); levels built later wire
+    // their own to the same panels.
+    std::vector<GCFailScript*> failVolumes;
     SceneObject* controller = nullptr;        // the object carrying GCPlayUI
 
     // Filled by the screens for the vehicle components.

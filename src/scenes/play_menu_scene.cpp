@@ -3,8 +3,9 @@
 // start marker, the showroom and driving cameras, and the screens (play_menu_ui.cpp). Everything
 // starts inactive except the showroom; GCPlayUI switches on the chosen mode, level and model.
 //
-// The scene is built for the level the store names: the models, the respawn marker, the start
-// marker and the showroom camera stand at that level's start.
+// The scene is built for the level the store names: its track is built with the scene, and the
+// models, the respawn marker, the start marker and the showroom camera stand at its start. Every
+// other level's track is built when its root is first switched on.
 #include "art/names.h"
 #include "core/log.h"
 #include "game_flow/saved_keys.h"

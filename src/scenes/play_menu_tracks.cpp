@@ -1,6 +1,7 @@
 #include "scenes/play_menu_tracks.h"
 
 #include "art/names.h"
+#include "core/callback.h"
 #include "core/log.h"
 #include "platform/audio.h"
 #include "platform/render.h"
@@ -10,6 +11,28 @@
 #include "vehicles/tyre_grip.h"
 
 namespace stuntway {
+
+namespace {
+
+// The failure volume of a level built after the scene: its GCFailScript with the shared panels.
+// The chosen level's volume is built with the scene and wired with the screens instead.
+Callback<const LevelObjects&> FailVolumeWiring(const PlayMenuParts& parts) {
+    GCPlayUI* ui = parts.ui;
+    Handle<SceneObject> failPanel = parts.failPanel, revivePanel = parts.revivePanel;
+    Handle<Image> reviveFill = parts.reviveFill;
+    Handle<GCPlayUI> owner(ui);
+    return Callback<const LevelObjects&>::Make(ui, [=](const LevelObjects& objs) {
+        if (!objs.failVolume || !owner) return;
+        auto& fail = objs.failVolume->AddComponent<GCFailScript>();
+        fail.FailPanel = failPanel;
+        fail.revivePanel = revivePanel;
+        fail.rcpanel = owner->RcPanel;
+        fail.rccam = owner->rccam;
+        fail.revivefill = reviveFill;
+    });
+}
+
+}  // namespace
 
 TrackSet BuildTracks(PlayMenuParts& parts, int mode, int level) {
     GCPlayUI& ui = *parts.ui;
@@ -25,30 +48,37 @@ TrackSet BuildTracks(PlayMenuParts& parts, int mode, int level) {
         SceneObject& root = CreateObject(rootNames[m]);
         *roots[m] = &root;
         std::string errors;
+        // Reading checks each level whole (its layout and its objects' places), so a track that
+        // cannot be built is reported here even though its geometry waits for its activation.
         std::vector<LevelData> data = LoadModeLevels(m, &errors);
+        const int count = static_cast<int>(data.size());
         int built = 0;
-        for (const LevelData& d : data) {
+        for (LevelData& d : data) {
             // Unbuilt levels stay out of the list: an index is a playable track or nothing.
             if (d.track.empty()) break;
-            LevelObjects objs;
-            SceneObject& track = BuildLevel(root, d, &objs, options);
-            if (objs.failVolume) {
-                auto& fail = objs.failVolume->AddComponent<GCFailScript>();
-                parts.failVolumes.push_back(&fail);
-                if (m == mode && built == level) parts.chosenFail = &fail;
-            }
-            if (m == mode && built == level) {
+            const bool chosen = m == mode && built == level;
+            LevelTrack& track = AddLevelTrack(root, std::move(d), options,
+                                              chosen ? Callback<const LevelObjects&>{}
+                                                     : FailVolumeWiring(parts));
+            if (chosen) {
+                // The markers, cameras and models of the scene stand at this level's start.
+                const LevelObjects& objs = track.Build();
+                if (objs.failVolume) {
+                    auto& fail = objs.failVolume->AddComponent<GCFailScript>();
+                    parts.failVolumes.push_back(&fail);
+                    parts.chosenFail = &fail;
+                }
                 set.chosenExists = true;
                 set.start.position = objs.startPosition;
                 set.start.rotation = objs.startRotation;
                 set.extras.stuntViewpoint = objs.stuntViewpoint;
                 set.levelHasBoost = static_cast<bool>(objs.boostMarker.Exists());
             }
-            track.SetActive(false);
-            lists[m]->emplace_back(&track);
+            track.Object().SetActive(false);
+            lists[m]->emplace_back(&track.Object());
             ++built;
         }
-        if (built < static_cast<int>(data.size()) && !errors.empty())
+        if (built < count && !errors.empty())
             Log::Info("mode " + std::to_string(m) + " has " + std::to_string(built) + " levels; " + errors);
         root.SetActive(false);
     }

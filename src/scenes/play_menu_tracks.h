@@ -25,9 +25,11 @@ struct TrackSet {
     bool levelHasBoost = false;      // the chosen track carries its own "booost" object
 };
 
-// Builds the three mode roots (inactive) and every level the content has, in order, into
-// `levels`, `levels2` and `levels3`; a mode's list stops at its first missing or broken file.
-// Each level's failure volume gets a GCFailScript (collected in `parts.failVolumes`).
+// Builds the three mode roots (inactive) and a root for every level the content has, in order,
+// into `levels`, `levels2` and `levels3`; a mode's list stops at its first missing or broken
+// file. The chosen level's track is built now, every other one when its root is first active.
+// Each level's failure volume gets a GCFailScript: the chosen one's is `parts.chosenFail` (and
+// in `parts.failVolumes`), the others are wired to the screens' panels when they are built.
 TrackSet BuildTracks(PlayMenuParts& parts, int mode, int level);
 // The track components of a vehicle model: player_Car, Pplayer and HandleTyreGrip, wired to the
 // screens and the driving camera. Call after the screens are built.

@@ -314,16 +314,16 @@ LevelData ParseLevel(const std::string& text, const std::string& label, std::str
 
     // The layout and the objects' places are checked against each other once, here.
     std::string layoutError;
-    TrackPath path = TrackPath::Build(level, &layoutError);
-    if (path.Empty()) return fail(layoutError);
+    const float length = TrackPath::Measure(level, &layoutError);
+    if (length < 0) return fail(layoutError);
     int finishes = 0;
     for (const auto& obj : level.objects) {
         std::string entry = "objects[" + std::to_string(obj.index) + "] (" +
                             PlacedTypeName(obj.type) + ")";
-        if (obj.at > path.Length())
+        if (obj.at > length)
             return fail(entry + ": 'at' is " + std::to_string(static_cast<int>(obj.at)) +
                         " m, beyond the end of the track at " +
-                        std::to_string(static_cast<int>(path.Length())) + " m");
+                        std::to_string(static_cast<int>(length)) + " m");
         if (obj.type == PlacedType::Finish || obj.type == PlacedType::Endpoint) ++finishes;
     }
     if (finishes != 1) return fail("a level needs exactly one \"finish2\" or \"endpoint\" object");

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <future>
+#include <system_error>
+#include <thread>
+#include <tuple>
 
 #include "core/engine.h"
 #include "core/log.h"
@@ -53,6 +57,9 @@ Theme ThemeOf(int mode) {
 constexpr float kCurb = 0.6f;        // m of striped curb at each road edge
 constexpr float kRailWidth = 0.4f;   // m
 constexpr float kPipeRadius = 3.5f;  // m of a pipe's curved wall
+// m of road whose static meshes share one set of draws; a chunk spans at most this much of the
+// centreline plus a row (8 m), so that the renderer can leave out the chunks out of view.
+constexpr float kChunkLength = 160.0f;
 
 SceneObject& MakeChild(SceneObject& parent, const std::string& name, const Vec3& position,
                        const Quat& rotation = Quat::Identity()) {
@@ -111,6 +118,7 @@ public:
         if (!mRoadCollider->indices.empty())
             MakeChild(mRoot, "RoadCollider", {}).AddComponent<MeshCollider>().mesh = mRoadCollider;
         BuildPillars();
+        BuildChunks();
         BuildStart();
         BuildObjects();
         BuildFailVolume();
@@ -157,107 +165,140 @@ private:
         // Segment i's road runs from the frame that closed segment i - 1 (so that the road has
         // no seams) to its own last frame; a gap has no road.
         std::size_t i = 1;
-        int piece = 0;
+        bool roadBefore = false;
         while (i < frames.size()) {
             int segment = frames[i].segment;
             std::size_t first = i - 1;
             std::size_t last = i;
             while (last + 1 < frames.size() && frames[last + 1].segment == segment) ++last;
-            if (mLevel.track[static_cast<std::size_t>(segment)].type != SegmentType::Gap)
-                BuildRun(first, last, segment, piece++);
+            const bool road = !IsGap(segment);
+            if (road) {
+                // A road's ends are closed where it starts, stops or meets a gap.
+                const bool roadAfter = last + 1 < frames.size() && !IsGap(frames[last + 1].segment);
+                BuildRun(first, last, segment, !roadBefore, !roadAfter);
+            }
+            roadBefore = road;
             i = last + 1;
         }
     }
 
-    void BuildRun(std::size_t first, std::size_t last, int segment, int piece) {
+    bool IsGap(int segment) const {
+        return mLevel.track[static_cast<std::size_t>(segment)].type == SegmentType::Gap;
+    }
+
+    void BuildRun(std::size_t first, std::size_t last, int segment, bool closeStart,
+                  bool closeEnd) {
         const auto& frames = mPath.Frames();
         const TrackSegment& seg = mLevel.track[static_cast<std::size_t>(segment)];
         const float w = frames[first].width * 0.5f;
         const bool pipe = seg.type == SegmentType::Pipe;
-        const float t = mTheme.thickness;
-
-        char name[48];
-        std::snprintf(name, sizeof name, "Road %02d %s", piece, SegmentTypeName(seg.type));
-        SceneObject& obj = MakeChild(mRoot, name, {});
 
         auto rows = trackmesh::Rows(frames, first, last, 8.0f);
         // Stripes change every few metres, so the curbs need their own finer rows.
         auto curbRows = trackmesh::Rows(frames, first, last, 3.0f);
 
-        auto top = std::make_shared<TriangleMesh>();
-        auto ice = std::make_shared<TriangleMesh>();
-        auto stripeA = std::make_shared<TriangleMesh>();
-        auto stripeB = std::make_shared<TriangleMesh>();
-        auto side = std::make_shared<TriangleMesh>();
-        auto rail = std::make_shared<TriangleMesh>();
-        auto collider = std::make_shared<TriangleMesh>();
+        const trackmesh::RoadSection section = trackmesh::MakeRoadSection(
+            w, kCurb, mTheme.thickness, mRails, kRailWidth, pipe, kPipeRadius);
+        const Profile& topProfile = section.top;
+        const Profile& sideProfile = section.slab;
+        const std::vector<Profile>& rails = section.rails;
+        const Color railColor = pipe ? mTheme.side : mTheme.rail;
+        const char* railName = pipe ? "Walls" : "Rails";
 
-        // The top, split into icy and ordinary stretches.
-        Profile topProfile{{-w + kCurb, 0}, {w - kCurb, 0}};
-        std::vector<std::size_t> strip;
-        bool stripIcy = Icy(frames[first].s);
-        for (std::size_t r : rows) {
-            bool icy = Icy(frames[r].s);
-            strip.push_back(r);
-            if (icy != stripIcy) {
-                trackmesh::Sweep(frames, strip, topProfile, stripIcy ? *ice : *top);
-                strip = {r};
-                stripIcy = icy;
+        // The collider: the whole driving surface with its curbs, the slab and the rails. One
+        // collider for the whole road: separate pieces meet in edges that kick a car crossing
+        // the seam.
+        TriangleMesh side, rail;
+        trackmesh::Sweep(frames, rows, sideProfile, side);
+        for (const Profile& r : rails) trackmesh::Sweep(frames, rows, r, rail);
+        TriangleMesh collider;
+        trackmesh::Sweep(frames, rows, section.surface, collider);
+        trackmesh::Append(collider, side);
+        trackmesh::Append(collider, rail);
+        trackmesh::Append(*mRoadCollider, collider);
+
+        // What is seen: the same sweeps, cut where the road enters the next chunk.
+        const Color top = TopColor(seg);
+        const char* topName = SegmentTypeName(seg.type);
+        for (const auto& piece : trackmesh::SplitRows(frames, rows, kChunkLength)) {
+            // The top, split into icy and ordinary stretches.
+            std::vector<std::size_t> strip;
+            bool stripIcy = Icy(frames[piece.rows.front()].s);
+            for (std::size_t r : piece.rows) {
+                bool icy = Icy(frames[r].s);
+                strip.push_back(r);
+                if (icy != stripIcy) {
+                    trackmesh::Sweep(frames, strip, topProfile,
+                                     stripIcy ? ChunkMesh(piece.chunk, mTheme.ice, "Ice")
+                                              : ChunkMesh(piece.chunk, top, topName));
+                    strip = {r};
+                    stripIcy = icy;
+                }
             }
+            trackmesh::Sweep(frames, strip, topProfile,
+                             stripIcy ? ChunkMesh(piece.chunk, mTheme.ice, "Ice")
+                                      : ChunkMesh(piece.chunk, top, topName));
+            trackmesh::Sweep(frames, piece.rows, sideProfile,
+                             ChunkMesh(piece.chunk, mTheme.side, "Side"));
+            for (const Profile& r : section.railsSeen)
+                trackmesh::Sweep(frames, piece.rows, r, ChunkMesh(piece.chunk, railColor, railName));
         }
-        trackmesh::Sweep(frames, strip, topProfile, stripIcy ? *ice : *top);
+        for (const auto& [close, row, forward] : {std::tuple{closeStart, rows.front(), false},
+                                                 std::tuple{closeEnd, rows.back(), true}}) {
+            if (!close || rows.size() < 2) continue;
+            const int chunk = trackmesh::ChunkOf(frames[row].s, kChunkLength);
+            trackmesh::AppendEnd(frames[row], section.slabEnd, forward,
+                                 ChunkMesh(chunk, mTheme.side, "Side"));
+            for (const Profile& outline : section.railEnds)
+                trackmesh::AppendEnd(frames[row], outline, forward,
+                                     ChunkMesh(chunk, railColor, railName));
+        }
 
         // Curbs: alternating stripes about 3 m long.
-        Profile leftCurb{{-w, 0.01f}, {-w + kCurb, 0.01f}};
-        Profile rightCurb{{w - kCurb, 0.01f}, {w, 0.01f}};
+        const Profile& leftCurb = section.leftCurb;
+        const Profile& rightCurb = section.rightCurb;
         for (std::size_t k = 0; k + 1 < curbRows.size(); ++k) {
             std::vector<std::size_t> pair{curbRows[k], curbRows[k + 1]};
-            auto& target = (static_cast<int>(frames[curbRows[k]].s / 3.0f) % 2) ? *stripeA : *stripeB;
+            const float s = frames[curbRows[k]].s;
+            const bool a = static_cast<int>(s / 3.0f) % 2;
+            TriangleMesh& target = ChunkMesh(trackmesh::ChunkOf(s, kChunkLength),
+                                             a ? mTheme.stripeA : mTheme.stripeB,
+                                             a ? "CurbA" : "CurbB");
             trackmesh::Sweep(frames, pair, leftCurb, target);
             trackmesh::Sweep(frames, pair, rightCurb, target);
         }
+    }
 
-        // Slab sides and underside, outward.
-        trackmesh::Sweep(frames, rows, Profile{{w, 0}, {w, -t}, {-w, -t}, {-w, 0}}, *side);
+    // The mesh of one colour in one chunk of the road, made on first use.
+    TriangleMesh& ChunkMesh(int chunk, Color color, const char* name) {
+        for (ChunkPart& p : mChunkParts)
+            if (p.chunk == chunk && p.color == color) return *p.mesh;
+        mChunkParts.push_back({chunk, color, name, std::make_shared<TriangleMesh>()});
+        return *mChunkParts.back().mesh;
+    }
 
-        // Rails, or a pipe's curved walls.
-        if (pipe) {
-            Profile right, left;
-            for (int k = 0; k <= 6; ++k) {
-                float a = (kPi * 0.5f) * k / 6;
-                right.push_back({w + kPipeRadius * std::sin(a), kPipeRadius * (1 - std::cos(a))});
+    // One object per chunk ("Road chunk 03"), one child per colour in it, in the order they
+    // were first used.
+    void BuildChunks() {
+        std::stable_sort(mChunkParts.begin(), mChunkParts.end(),
+                         [](const ChunkPart& a, const ChunkPart& b) { return a.chunk < b.chunk; });
+        SceneObject* chunkObject = nullptr;
+        int current = -1;
+        for (ChunkPart& p : mChunkParts) {
+            if (p.mesh->indices.empty()) continue;
+            if (p.chunk != current) {
+                char name[32];
+                std::snprintf(name, sizeof name, "Road chunk %02d", p.chunk);
+                chunkObject = &MakeChild(mRoot, name, {});
+                current = p.chunk;
             }
-            for (auto it = right.rbegin(); it != right.rend(); ++it) left.push_back({-it->x, it->y});
-            // Walls face the road: the right wall's profile runs outward-up, the left one inward.
-            trackmesh::Sweep(frames, rows, right, *rail);
-            trackmesh::Sweep(frames, rows, left, *rail);
-        } else if (mRails > 0) {
-            float h = mRails;
-            Profile rightRail{{w, 0}, {w, h}, {w + kRailWidth, h}, {w + kRailWidth, -t}};
-            Profile leftRail{{-w - kRailWidth, -t}, {-w - kRailWidth, h}, {-w, h}, {-w, 0}};
-            trackmesh::Sweep(frames, rows, rightRail, *rail);
-            trackmesh::Sweep(frames, rows, leftRail, *rail);
+            AddMeshChild(*chunkObject, p.name, std::move(p.mesh), p.color);
         }
-
-        // The collider: the whole driving surface with its curbs, the slab and the rails.
-        trackmesh::Sweep(frames, rows, Profile{{-w, 0}, {w, 0}}, *collider);
-        trackmesh::Append(*collider, *side);
-        trackmesh::Append(*collider, *rail);
-        // One collider for the whole road: separate pieces meet in edges that kick a car
-        // crossing the seam.
-        trackmesh::Append(*mRoadCollider, *collider);
-
-        AddRenderer(obj, top, TopColor(seg));
-        AddMeshChild(obj, "Ice", ice, mTheme.ice);
-        AddMeshChild(obj, "CurbA", stripeA, mTheme.stripeA);
-        AddMeshChild(obj, "CurbB", stripeB, mTheme.stripeB);
-        AddMeshChild(obj, "Side", side, mTheme.side);
-        AddMeshChild(obj, pipe ? "Walls" : "Rails", rail, pipe ? mTheme.side : mTheme.rail);
+        mChunkParts.clear();
     }
 
     // Pillars under the road every 40 m, so that the track reads as elevated.
     void BuildPillars() {
-        auto mesh = std::make_shared<TriangleMesh>();
         float floorY = mPath.LowestY() - 40;
         float nextS = 20;
         for (const auto& f : mPath.Frames()) {
@@ -267,11 +308,11 @@ private:
             float top = f.position.y - mTheme.thickness;
             float bottom = std::max(floorY, top - 260);
             if (top - bottom < 2) continue;
-            trackmesh::AppendBox(*mesh, Vec3(f.position.x, (top + bottom) * 0.5f, f.position.z),
-                                 Vec3(1.6f, top - bottom, 1.6f),
-                                 Quat::LookRotation(Vec3(f.forward.x, 0, f.forward.z)));
+            trackmesh::AppendBox(
+                ChunkMesh(trackmesh::ChunkOf(f.s, kChunkLength), mTheme.pillar, "Pillars"),
+                Vec3(f.position.x, (top + bottom) * 0.5f, f.position.z), Vec3(1.6f, top - bottom, 1.6f),
+                Quat::LookRotation(Vec3(f.forward.x, 0, f.forward.z)));
         }
-        AddMeshChild(mRoot, "Pillars", mesh, mTheme.pillar);
     }
 
     // ---- placed objects -----------------------------------------------------------------------
@@ -487,7 +528,8 @@ private:
         SceneObject& marker = MakeChild(boost, "Marker", {});
         auto mesh = std::make_shared<TriangleMesh>();
         trackmesh::AppendArrow(*mesh, w * 0.6f, 3, 0);
-        // The sign stands upright above the road, its arrow pointing along it.
+        // The sign stands upright above the road, its arrow pointing up along it and facing the
+        // cars that come along the road (-z).
         for (auto& v : mesh->vertices) v = Vec3(v.x, 6.5f + v.z, 0.2f);
         AddRenderer(marker, mesh, Color(1.0f, 0.85f, 0.1f));
         AddBoxVisual(marker, "Board", Vec3(0, 6.5f, 0.3f), Vec3(w * 0.7f, 3.4f, 0.15f),
@@ -553,42 +595,145 @@ private:
     const BuildOptions& mOptions;
     LevelObjects& mOut;
     Theme mTheme;
+    struct ChunkPart {
+        int chunk;
+        Color color;
+        const char* name;
+        MeshPtr mesh;
+    };
+
     MeshPtr mRoadCollider;
+    std::vector<ChunkPart> mChunkParts;
     float mRails = 0;
     std::vector<IceSpan> mIce;
 };
 
 }  // namespace
 
-SceneObject& BuildLevel(SceneObject& parent, const LevelData& level, LevelObjects* out,
-                        const BuildOptions& options) {
+namespace {
+
+SceneObject& AddLevelRoot(SceneObject& parent, const LevelData& level) {
     char name[32];
     std::snprintf(name, sizeof name, "Level %d-%02d", level.mode, level.level);
-    SceneObject& root = parent.AddChild(name);
-    LevelObjects local;
-    LevelObjects& objs = out ? *out : local;
+    return parent.AddChild(name);
+}
+
+// Outside a scene build the engine wakes each component as it is added, before the builder has
+// set its fields or switched its object off; with the root off for the build, the new objects
+// wake together when it comes back on, in the order a scene load wakes them.
+class QuietBuild {
+public:
+    explicit QuietBuild(SceneObject& root)
+        : mRoot(&root),
+          mQuiet(Engine::Exists() && !Engine::Current().Building() && root.ActiveInHierarchy()) {
+        if (mQuiet) root.SetActive(false);
+    }
+    ~QuietBuild() {
+        if (mQuiet && mRoot) mRoot->SetActive(true);
+    }
+    QuietBuild(const QuietBuild&) = delete;
+    QuietBuild& operator=(const QuietBuild&) = delete;
+
+private:
+    Handle<SceneObject> mRoot;
+    bool mQuiet;
+};
+
+void BuildInto(SceneObject& root, const LevelData& level, LevelObjects& objs,
+               const BuildOptions& options) {
     objs = LevelObjects{};
     objs.root = Handle<SceneObject>(&root);
-    if (level.track.empty()) return root;
+    if (level.track.empty()) return;
     std::string error;
     TrackPath path = TrackPath::Build(level, &error);
     if (path.Empty()) {
         Log::Error((level.file.empty() ? std::string("level") : level.file) + ": " + error);
-        return root;
+        return;
     }
     objs.lowestY = path.LowestY();
     objs.highestY = path.HighestY();
     objs.length = path.Length();
     Builder(root, level, path, options, objs).Run();
+}
+
+}  // namespace
+
+SceneObject& BuildLevel(SceneObject& parent, const LevelData& level, LevelObjects* out,
+                        const BuildOptions& options) {
+    SceneObject& root = AddLevelRoot(parent, level);
+    LevelObjects local;
+    QuietBuild quiet(root);
+    BuildInto(root, level, out ? *out : local, options);
     return root;
 }
 
+// Nothing of it is for automation to set: the data was checked when it was read.
+void LevelTrack::Describe(Describer<LevelTrack>&) {}
+
+const LevelObjects& LevelTrack::Build() {
+    if (mBuilt || !Attached()) return mObjects;
+    mBuilt = true;
+    SceneObject& root = Object();
+    QuietBuild quiet(root);
+    BuildInto(root, mLevel, mObjects, mOptions);
+    if (mOnBuilt.IsSet()) mOnBuilt.Invoke("level built", mObjects);
+    return mObjects;
+}
+
+LevelTrack& AddLevelTrack(SceneObject& parent, LevelData level, const BuildOptions& options,
+                          Callback<const LevelObjects&> onBuilt) {
+    SceneObject& root = AddLevelRoot(parent, level);
+    return root.AddComponent<LevelTrack>(std::move(level), options, std::move(onBuilt));
+}
+
+namespace {
+
+// Workers that read a mode's files side by side: reading and checking is most of what the
+// gameplay scene's load costs, and each file is read on its own.
+constexpr unsigned kReadWorkers = 4;
+
+// Reads `paths` into `levels` and `errors`, slot by slot, on up to kReadWorkers threads; on its
+// own thread alone when no other can be had.
+void ReadLevelFiles(const std::vector<std::string>& paths, std::vector<LevelData>& levels,
+                    std::vector<std::string>& errors) {
+    const std::size_t n = paths.size();
+    auto work = [&](std::size_t from, std::size_t step) {
+        for (std::size_t k = from; k < n; k += step) levels[k] = LoadLevelFile(paths[k], &errors[k]);
+    };
+    const std::size_t step =
+        std::max<std::size_t>(1, std::min<std::size_t>({kReadWorkers, n,
+                                                        std::thread::hardware_concurrency()}));
+    std::vector<std::future<void>> helpers;
+    std::size_t started = 1;
+    for (std::size_t w = 1; w < step; ++w) {
+        try {
+            helpers.push_back(std::async(std::launch::async, work, w, step));
+            ++started;
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    work(0, step);
+    for (auto& h : helpers) h.get();
+    // The slots of helpers that could not be started.
+    for (std::size_t w = started; w < step; ++w) work(w, step);
+}
+
+}  // namespace
+
 std::vector<LevelData> LoadModeLevels(int mode, std::string* errors) {
+    std::vector<std::string> paths(kLevelsPerMode);
+    for (int k = 0; k < kLevelsPerMode; ++k) paths[static_cast<std::size_t>(k)] = LevelFilePath(mode, k);
+    std::vector<LevelData> read(kLevelsPerMode);
+    std::vector<std::string> readErrors(kLevelsPerMode);
+    ReadLevelFiles(paths, read, readErrors);
+
+    // Checked and reported in file order, as if read one after another.
     std::vector<LevelData> levels(kLevelsPerMode);
     for (int k = 0; k < kLevelsPerMode; ++k) {
-        std::string path = LevelFilePath(mode, k);
-        std::string error;
-        LevelData data = LoadLevelFile(path, &error);
+        const std::string& path = paths[static_cast<std::size_t>(k)];
+        std::string& error = readErrors[static_cast<std::size_t>(k)];
+        LevelData& data = read[static_cast<std::size_t>(k)];
         if (!data.track.empty() && (data.mode != mode || data.level != k)) {
             error = path + ": level: says mode " + std::to_string(data.mode) + " level " +
                     std::to_string(data.level) + " but lies in the place of mode " +

@@ -1,16 +1,23 @@
 // Track builder: turns level data (level_data.h) into scene objects under one root per level:
-// road meshes with their colliders, edge rails, pillars, and the tagged objects of the level
-// (checkpoints, nitro pads, stunt, grip and finish zones, spikes, obstacles, lights, the boost
-// marker, the deadly tracks start "imp").
+// the road, and the tagged objects of the level (checkpoints, nitro pads, stunt, grip and finish
+// zones, spikes, obstacles, lights, the boost marker, the deadly tracks start "imp").
 //
-// How the gameplay scene uses it (build time, inside the "PlayMenu" builder):
+// The road is drawn in chunks of about 160 m of centreline ("Road chunk NN"), each holding one
+// mesh per colour (top by segment type, ice, curbs, slab, rails or pipe walls, pillars), so that
+// a renderer can leave out what is out of view; it collides as one mesh ("RoadCollider"), since
+// separate pieces would meet in edges that kick a car crossing the seam. Every triangle faces
+// its visible side.
 //
-//   std::string error;
-//   LevelData data = LoadLevelFile(LevelFilePath(mode, k), &error);   // or LoadModeLevels
-//   LevelObjects objs;
-//   SceneObject& track = BuildLevel(modeRoot, data, &objs, options);
-//   track.SetActive(false);                       // GCPlayUI activates the chosen one
-//   levels.push_back(&track);                     // levels / levels2 / levels3
+// How the gameplay scene uses it (build time, inside the "PlayMenu" builder): every level root
+// carries a LevelTrack, which builds the track the first time the root is active in the
+// hierarchy, so that a scene of 45 levels pays only for the one it plays.
+//
+//   std::vector<LevelData> data = LoadModeLevels(mode, &errors);   // read and checked here
+//   LevelTrack& track = AddLevelTrack(modeRoot, std::move(data[k]), options, onBuilt);
+//   track.Object().SetActive(false);              // GCPlayUI activates the chosen one
+//   levels.push_back(&track.Object());            // levels / levels2 / levels3
+//
+// `BuildLevel` builds at once (a level the scene must place things by, or a test stage).
 //
 // Contract with the scene:
 // - The parent must sit at the world origin without rotation or scale: level files are in world
@@ -37,6 +44,8 @@
 #include <string>
 #include <vector>
 
+#include "core/callback.h"
+#include "core/describe.h"
 #include "core/scene_object.h"
 #include "track/level_data.h"
 #include "track/track_path.h"
@@ -71,8 +80,40 @@ inline constexpr float kStartIn = 5.0f;
 
 // Builds the level under `parent` and returns its root (named "Level <mode>-<nn>"), active;
 // `out` (optional) receives what the scene needs. Never fails: empty data gives an empty root.
+// Built at run time, the new objects are woken only once all of them stand, as a scene's are.
 SceneObject& BuildLevel(SceneObject& parent, const LevelData& level, LevelObjects* out,
                         const BuildOptions& options = {});
+
+// A level root whose track is built when the root is first active in the hierarchy (its
+// OnCreate), or earlier through Build(). The build runs with the root switched off, so that the
+// track's components wake in the usual order (each one after all its fields are set), and with
+// the rest of the scene's objects already in place.
+class LevelTrack : public Component {
+    SW_COMPONENT(LevelTrack)
+public:
+    static void Describe(Describer<LevelTrack>& d);
+
+    LevelTrack(LevelData level, BuildOptions options, Callback<const LevelObjects&> onBuilt)
+        : mLevel(std::move(level)), mOptions(options), mOnBuilt(std::move(onBuilt)) {}
+
+    void OnCreate() override { Build(); }
+    // Builds the track now unless it stands already; returns what the build made.
+    const LevelObjects& Build();
+    bool Built() const { return mBuilt; }
+    const LevelData& Data() const { return mLevel; }
+
+private:
+    LevelData mLevel;
+    BuildOptions mOptions;
+    Callback<const LevelObjects&> mOnBuilt;   // once, after the build, before anything wakes
+    LevelObjects mObjects;
+    bool mBuilt = false;
+};
+
+// A root named like BuildLevel's under `parent`, carrying a LevelTrack for `level`. `onBuilt`
+// (optional) adds the scene's own components to the track's objects.
+LevelTrack& AddLevelTrack(SceneObject& parent, LevelData level, const BuildOptions& options = {},
+                          Callback<const LevelObjects&> onBuilt = {});
 
 // Loads the 15 levels of `mode` in order. A file that fails leaves an empty LevelData in its slot
 // and appends its message (one line each) to `errors`. A file whose "mode" or "level" does not

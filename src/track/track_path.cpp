@@ -26,17 +26,31 @@ Vec3 FlatRight(float yawDeg) {
     return {std::cos(y), 0, -std::sin(y)};
 }
 
-// The road's axes for a heading, a pitch (+ nose up) and a bank (+ right side low).
-void Basis(float yawDeg, float pitchDeg, float bankDeg, PathFrame& f) {
+// Basis's forward alone (the same arithmetic, so the same vector), for the layout's probes.
+Vec3 ForwardOf(float yawDeg, float pitchDeg) {
+    float y = yawDeg * kDeg2Rad;
     float p = pitchDeg * kDeg2Rad;
-    Vec3 flat = FlatForward(yawDeg);
+    Vec3 flat{std::sin(y), 0, std::cos(y)};
+    return (flat * std::cos(p) + Vec3::Up() * std::sin(p)).Normalized();
+}
+
+// The road's axes for a heading, a pitch (+ nose up) and a bank (+ right side low). Frames are
+// laid by the thousand, so each sine and cosine is taken once; a level road (no bank, exactly)
+// uses cos 0 = 1 and sin 0 = 0 without asking for them.
+void Basis(float yawDeg, float pitchDeg, float bankDeg, PathFrame& f) {
+    float y = yawDeg * kDeg2Rad;
+    const float sinYaw = std::sin(y), cosYaw = std::cos(y);
+    float p = pitchDeg * kDeg2Rad;
+    Vec3 flat{sinYaw, 0, cosYaw};
     Vec3 forward = flat * std::cos(p) + Vec3::Up() * std::sin(p);
-    Vec3 right = FlatRight(yawDeg);
+    Vec3 right{cosYaw, 0, -sinYaw};
     Vec3 up = Cross(forward, right);
     float b = bankDeg * kDeg2Rad;
+    const float cosBank = b == 0 ? 1.0f : std::cos(b);
+    const float sinBank = b == 0 ? b : std::sin(b);   // sin(-0) is -0
     f.forward = forward.Normalized();
-    f.right = (right * std::cos(b) - up * std::sin(b)).Normalized();
-    f.up = (up * std::cos(b) + right * std::sin(b)).Normalized();
+    f.right = (right * cosBank - up * sinBank).Normalized();
+    f.up = (up * cosBank + right * sinBank).Normalized();
     f.pitch = pitchDeg;
     f.bank = bankDeg;
 }
@@ -49,7 +63,8 @@ struct Cursor {
 
 class Layout {
 public:
-    Layout(const LevelData& level, std::vector<PathFrame>& frames)
+    // `frames` receives the frames; without it the layout only measures and checks.
+    Layout(const LevelData& level, std::vector<PathFrame>* frames)
         : mLevel(level), mFrames(frames) {}
 
     bool Run(std::string* error) {
@@ -78,6 +93,7 @@ public:
     }
 
     std::vector<float> starts, ends;
+    float Length() const { return mCursor.s; }
 
 private:
     bool Lay(const TrackSegment& seg, std::string& problem) {
@@ -120,9 +136,7 @@ private:
         for (int k = 1; k <= steps; ++k) {
             float s = k * ds;
             float mid = s - ds * 0.5f;
-            PathFrame probe;
-            Basis(yawAt(mid), pitchAt(mid), 0, probe);
-            mCursor.position += probe.forward * ds;
+            mCursor.position += ForwardOf(yawAt(mid), pitchAt(mid)) * ds;
             mCursor.s += ds;
             Emit(mCursor.position, yawAt(s), pitchAt(s), bankAt(s), turnRate, mWidth, true);
         }
@@ -160,9 +174,7 @@ private:
         for (int k = 1; k <= steps; ++k) {
             float s = k * ds;
             float mid = s - ds * 0.5f;
-            PathFrame probe;
-            Basis(mCursor.yaw, 360.0f * mid / arc, 0, probe);
-            centre += probe.forward * ds;
+            centre += ForwardOf(mCursor.yaw, 360.0f * mid / arc) * ds;
             mCursor.position = centre + side * (shift * SmoothStep(s / arc));
             mCursor.s += ds;
             float pitch = 360.0f * s / arc;
@@ -248,6 +260,7 @@ private:
 
     void Emit(const Vec3& position, float yaw, float pitch, float bank, float curvature,
               float width, bool surface) {
+        if (!mFrames) return;
         PathFrame f;
         f.s = mCursor.s;
         f.position = position;
@@ -256,11 +269,11 @@ private:
         f.curvature = curvature;
         f.segment = mSegment;
         f.surface = surface;
-        mFrames.push_back(f);
+        mFrames->push_back(f);
     }
 
     const LevelData& mLevel;
-    std::vector<PathFrame>& mFrames;
+    std::vector<PathFrame>* mFrames;
     Cursor mCursor;
     int mSegment = 0;
     float mWidth = 10;
@@ -270,7 +283,7 @@ private:
 
 TrackPath TrackPath::Build(const LevelData& level, std::string* error) {
     TrackPath path;
-    Layout layout(level, path.mFrames);
+    Layout layout(level, &path.mFrames);
     if (!layout.Run(error)) {
         path.mFrames.clear();
         return path;
@@ -288,6 +301,12 @@ TrackPath TrackPath::Build(const LevelData& level, std::string* error) {
                      std::max(path.mMax.z, f.position.z)};
     }
     return path;
+}
+
+float TrackPath::Measure(const LevelData& level, std::string* error) {
+    Layout layout(level, nullptr);
+    if (!layout.Run(error)) return -1;
+    return layout.Length();
 }
 
 PathFrame TrackPath::At(float s) const {

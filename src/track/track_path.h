@@ -34,6 +34,9 @@ public:
     // Lays out the level's segments. On failure (a goto that cannot be reached smoothly, a track
     // that folds into itself) `error` names the segment and the path stays empty.
     static TrackPath Build(const LevelData& level, std::string* error);
+    // Lays the level out as Build does without keeping the frames: the track's length in m
+    // (Build's Length()), or -1 with `error` set when it cannot be laid out.
+    static float Measure(const LevelData& level, std::string* error);
 
     bool Empty() const { return mFrames.empty(); }
     float Length() const { return mFrames.empty() ? 0 : mFrames.back().s; }

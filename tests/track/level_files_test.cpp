@@ -5,12 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "platform/content_dir.h"
 #include "track/level_data.h"
 #include "track/track_builder.h"
 #include "track/track_path.h"
@@ -40,6 +44,8 @@ TEST(LevelFiles, EveryLevelLoadsWithCheckpointsCloseTogether) {
             ASSERT_FALSE(level.track.empty());
             TrackPath path = TrackPath::Build(level, nullptr);
             ASSERT_FALSE(path.Empty()) << level.file;
+            // The check at load measures the same layout without keeping it.
+            EXPECT_EQ(TrackPath::Measure(level, nullptr), path.Length()) << level.file;
             std::vector<float> marks{0};
             float finish = path.Length();
             for (const auto& o : level.objects) {
@@ -195,6 +201,60 @@ TEST(LevelFiles, WhatIsNotASmallRegularFileIsRefusedUnread) {
         EXPECT_EQ(err.rfind(path + ": " + problem, 0), 0u) << name << ": got \"" << err << "\"";
     }
     fs::remove_all(dir);
+}
+
+// A mode's files are read side by side, but what is wrong with them is reported in file order,
+// one line each, and each good file lands in its own slot.
+TEST(LevelFiles, AModesProblemsAreReportedInFileOrderAndTheGoodFilesKeepTheirPlaces) {
+    namespace fs = std::filesystem;
+    const char* env = std::getenv("STUNTWAY_CONTENT_DIR");
+    const std::optional<std::string> before = env ? std::optional<std::string>(env) : std::nullopt;
+    const std::string real = ContentDir();
+    const fs::path dir = fs::temp_directory_path() / ("sw-mode-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "levels" / "0");
+    auto file = [&](int k) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%02d.json", k);
+        return dir / "levels" / "0" / name;
+    };
+    for (int k = 0; k < kLevelsPerMode; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/levels/0/%02d.json", k);
+        fs::copy_file(real + name, file(k));
+    }
+    std::ofstream(file(3), std::ios::trunc) << "{\"mode\": 0,";
+    fs::remove(file(7));
+    fs::copy_file(file(10), file(11), fs::copy_options::overwrite_existing);
+    ::setenv("STUNTWAY_CONTENT_DIR", dir.c_str(), 1);
+
+    std::string errors;
+    std::vector<LevelData> levels = LoadModeLevels(0, &errors);
+    if (before) {
+        ::setenv("STUNTWAY_CONTENT_DIR", before->c_str(), 1);
+    } else {
+        ::unsetenv("STUNTWAY_CONTENT_DIR");
+    }
+    fs::remove_all(dir);
+
+    ASSERT_EQ(levels.size(), static_cast<std::size_t>(kLevelsPerMode));
+    for (int k = 0; k < kLevelsPerMode; ++k) {
+        const bool broken = k == 3 || k == 7 || k == 11;
+        EXPECT_EQ(levels[static_cast<std::size_t>(k)].track.empty(), broken) << k;
+        if (!broken) {
+            EXPECT_EQ(levels[static_cast<std::size_t>(k)].level, k);
+        }
+    }
+    const std::string lines[] = {file(3).string() + ": not valid JSON",
+                                 file(7).string() + ": cannot be opened",
+                                 file(11).string() + ": level: says mode 0 level 10"};
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        std::size_t found = errors.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << " in\n" << errors;
+        at = found + line.size();
+    }
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 3);
 }
 
 }  // namespace
