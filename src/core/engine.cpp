@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 
 #include "core/describe.h"
 #include "core/log.h"
@@ -347,35 +348,68 @@ void Engine::DoLoad(int buildIndex) {
     FlushDestroys();
 }
 
+namespace {
+
+// Adds the wall time since the last lap to one part of a FrameCost; does nothing unmeasured.
+class CostLap {
+public:
+    explicit CostLap(FrameCost* record) : mRecord(record) {
+        if (mRecord) mLast = std::chrono::steady_clock::now();
+    }
+    void To(double FrameCost::*part) {
+        if (!mRecord) return;
+        auto now = std::chrono::steady_clock::now();
+        mRecord->*part += std::chrono::duration<double>(now - mLast).count();
+        mLast = now;
+    }
+
+private:
+    FrameCost* mRecord;
+    std::chrono::steady_clock::time_point mLast;
+};
+
+}  // namespace
+
 void Engine::RunFrame(float unscaledSeconds) {
+    CostLap lap(mCost);
     if (mActiveIndex < 0 && mPendingLoad >= 0) DoLoad(mPendingLoad);
     Time::BeginFrame(unscaledSeconds);
     for (auto* s : mSystems) s->BeginFrame();
     RunPendingStarts();
+    lap.To(&FrameCost::start);
 
     // The step in force when the loop starts paces the whole frame.
     const double step = Time::FixedDeltaTime();
     while (Time::TakeFixedStep(step)) {
         Time::SetInFixedStep(true);
         ForEachLive("OnPhysicsStep", [](Component& c) { c.OnPhysicsStep(); });
+        lap.To(&FrameCost::steps);
         for (auto* s : mSystems) s->StepPhysics(static_cast<float>(step));
         for (auto* s : mSystems) s->DeliverEvents();
         Time::SetInFixedStep(false);
+        lap.To(&FrameCost::physics);
         RunPendingStarts();
+        lap.To(&FrameCost::start);
     }
 
     ForEachLive("OnFrame", [](Component& c) { c.OnFrame(); });
+    lap.To(&FrameCost::frame);
     mScheduler.ResumeDue(false);
     mScheduler.RunDueCalls();
+    lap.To(&FrameCost::sequences);
     ForEachLive("OnLateFrame", [](Component& c) { c.OnLateFrame(); });
+    lap.To(&FrameCost::late);
     for (auto* s : mSystems) s->Render();
     for (auto* s : mSystems) s->BeginOverlay();
     ForEachLive("OnOverlay", [](Component& c) { c.OnOverlay(); });
     for (auto* s : mSystems) s->EndOverlay();
+    lap.To(&FrameCost::render);
     mScheduler.ResumeDue(true);
 
     FlushDestroys();
     if (mPendingLoad >= 0) DoLoad(mPendingLoad);
+    lap.To(&FrameCost::end);
+    if (mCost) ++mCost->frames;
 }
 
 void Engine::SendAppPause(bool paused) {

@@ -47,6 +47,20 @@ public:
 
 enum class ContactNotice { TriggerEnter, TriggerExit, Contact, Contact2D };
 
+// Wall time spent in each part of the frame, summed over the frames run while it is attached
+// (Engine::MeasureFrames); for benchmarks. Seconds.
+struct FrameCost {
+    double start = 0;       ///< pending load, clock, systems' BeginFrame, pending OnStart calls
+    double steps = 0;       ///< OnPhysicsStep passes
+    double physics = 0;     ///< systems' StepPhysics and DeliverEvents (the notices they send)
+    double frame = 0;       ///< OnFrame
+    double sequences = 0;   ///< resumed sequences and due named calls
+    double late = 0;        ///< OnLateFrame
+    double render = 0;      ///< systems' Render, BeginOverlay, EndOverlay and OnOverlay
+    double end = 0;         ///< end-of-frame sequences, deferred destroys, a pending load
+    std::uint64_t frames = 0;
+};
+
 class Engine;
 // Builds a scene's objects; hooks run only after the builder returns.
 using SceneBuilder = std::function<void(Engine&)>;
@@ -76,6 +90,9 @@ public:
 
     // ---- the frame
     void RunFrame(float unscaledSeconds);
+    // Adds each frame's cost to `record` from now on (nullptr: stop); the record must outlive
+    // its use.
+    void MeasureFrames(FrameCost* record) { mCost = record; }
     void SendAppPause(bool paused);
     void SendAppFocus(bool focused);
     void SendAppQuit();
@@ -142,6 +159,7 @@ private:
     int mPendingLoad = -1;
     int mLoadCount = 0;
     bool mBuilding = false;
+    FrameCost* mCost = nullptr;
 };
 
 // ---- game-code shortcuts to the current engine --------------------------------------------------
