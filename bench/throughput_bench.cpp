@@ -4,7 +4,10 @@
 // (split by the engine's frame parts) and the peak resident memory.
 //
 //   bench_throughput [--seconds S] [--runs R] [--mode M] [--level L] [--model N] [--seed N]
+//                    [--windows 1]
 //
+// --windows 1 also prints each run's timed window on the monotonic clock, so that a profile
+// taken with `perf record -k CLOCK_MONOTONIC` can be cut down to the timed frames.
 // Each run is a fresh game; the figures are the median run's (by wall time), the frame split
 // the sum over all runs.
 // "game s" is the virtual clock the frames advance (frames x frame length), the measure a peer
@@ -38,6 +41,7 @@ struct Options {
     int runs = 5;
     int mode = 0, level = 0, model = 0;
     long long seed = 7;
+    bool windows = false;
 };
 
 // In range and finite; anything else is refused.
@@ -68,6 +72,9 @@ bool ParseOptions(int argc, char** argv, Options& o) {
         } else if (flag == "--runs") {
             ok = ParseNumber(text, 1, 1000, v) && v == std::floor(v);
             o.runs = static_cast<int>(v);
+        } else if (flag == "--windows") {
+            ok = ParseNumber(text, 0, 1, v) && v == std::floor(v);
+            o.windows = v != 0;
         } else if (flag == "--mode") {
             ok = ParseNumber(text, 0, kModeCount - 1, v) && v == std::floor(v);
             o.mode = static_cast<int>(v);
@@ -96,6 +103,7 @@ struct Run {
     long long frames = 0;
     double wall = 0;           // s
     double finishedAt = -1;    // game s into the timed frames, or -1
+    double from = 0, to = 0;   // s on the monotonic clock
 };
 
 // Boots a fresh game, starts the level, then times the frames; false (said why) on failure.
@@ -124,7 +132,10 @@ bool DriveOnce(const Options& o, const LevelData& data, FrameCost& cost, Run& ru
         if (run.finishedAt < 0 && probe && probe->finished)
             run.finishedAt = static_cast<double>(run.frames + 1) * kHeadlessFrameSeconds;
     }
-    run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    const auto wallEnd = std::chrono::steady_clock::now();
+    run.wall = std::chrono::duration<double>(wallEnd - wallStart).count();
+    run.from = std::chrono::duration<double>(wallStart.time_since_epoch()).count();
+    run.to = std::chrono::duration<double>(wallEnd.time_since_epoch()).count();
     engine.MeasureFrames(nullptr);
     if (run.frames == 0 || run.wall <= 0) {
         std::fprintf(stderr, "bench_throughput: no frames ran\n");
@@ -145,7 +156,7 @@ int main(int argc, char** argv) {
     Options o;
     if (!ParseOptions(argc, argv, o)) {
         std::fprintf(stderr, "usage: bench_throughput [--seconds S] [--runs R] [--mode M] "
-                             "[--level L] [--model N] [--seed N]\n");
+                             "[--level L] [--model N] [--seed N] [--windows 1]\n");
         return 2;
     }
     Log::SetSink([](LogLevel level, std::string_view text) {
@@ -180,6 +191,8 @@ int main(int argc, char** argv) {
     std::printf("runs %d, wall s each:", o.runs);
     for (const Run& r : runs) std::printf(" %.6f", r.wall);
     std::printf("\n");
+    if (o.windows)
+        for (const Run& r : runs) std::printf("window %.6f %.6f\n", r.from, r.to);
     if (median.finishedAt >= 0)
         std::printf("note: the car finished at %.1f s; later frames show the finish\n",
                     median.finishedAt);

@@ -69,7 +69,8 @@ void Engine::WakeComponent(Component& c) {
     if (c.mDestroyed || !c.mObject || !c.mObject->ActiveInHierarchy()) return;
     if (!c.mCreated) {
         c.mCreated = true;
-        mAwake.emplace_back(&c);
+        c.mOrder = mNextOrder++;
+        c.mHooks = c.HookMask() & kAllHooks;
         GuardedCall(c.TypeName(), "OnCreate", [&] { c.OnCreate(); });
     }
     // OnCreate may have switched things off again.
@@ -121,6 +122,7 @@ void Engine::OnHierarchyActiveChanged(SceneObject& object, bool nowActive) {
 }
 
 void Engine::OnComponentEnabledChanged(Component& c) {
+    SyncHooks(c);
     if (mBuilding) return;
     if (c.mEnabled) {
         WakeComponent(c);
@@ -141,6 +143,7 @@ void Engine::TearDown(SceneObject& object) {
         if (c.mCreated && !c.mDestroyed)
             GuardedCall(c.TypeName(), "OnDestroy", [&] { c.OnDestroy(); });
         c.mDestroyed = true;
+        SyncHooks(c);
     }
     object.mTornDown = true;
 }
@@ -153,19 +156,57 @@ void Engine::RunPendingStarts() {
             Component* c = h.TryGet();
             if (!c || c->mStarted || !c->IsActiveAndEnabled()) continue;
             c->mStarted = true;
+            SyncHooks(*c);
             GuardedCall(c->TypeName(), "OnStart", [&] { c->OnStart(); });
         }
     }
 }
 
+std::size_t Engine::PlaceOf(const std::vector<Component*>& items, std::uint64_t order) {
+    auto it = std::lower_bound(items.begin(), items.end(), order,
+                               [](const Component* c, std::uint64_t o) { return c->mOrder < o; });
+    return static_cast<std::size_t>(it - items.begin());
+}
+
+void Engine::SyncHooks(Component& c) {
+    const bool live = c.mStarted && c.mEnabled && !c.mDestroyed && c.mObject &&
+                      c.mObject->mActiveInHierarchy;
+    const unsigned want = live ? c.mHooks : 0;
+    const unsigned diff = want ^ c.mListed;
+    if (!diff) return;
+    for (int h = 0; h < kHookCount; ++h) {
+        const unsigned bit = 1u << h;
+        if (!(diff & bit)) continue;
+        HookList& list = mHookLists[static_cast<std::size_t>(h)];
+        const auto it = list.items.begin() + static_cast<std::ptrdiff_t>(PlaceOf(list.items, c.mOrder));
+        if (want & bit)
+            list.items.insert(it, &c);
+        else if (it != list.items.end() && *it == &c)
+            list.items.erase(it);
+        ++list.changes;
+    }
+    c.mListed = want;
+}
+
+void Engine::Unlist(Component& c) {
+    c.mHooks = 0;
+    SyncHooks(c);
+}
+
 template <class F>
-void Engine::ForEachLive(const char* hook, F&& call) {
+void Engine::ForEachLive(Hook hook, const char* hookName, F&& call) {
+    HookList& list = mHookLists[static_cast<std::size_t>(hook)];
     // Components woken during this pass get their first call next frame.
-    std::size_t count = mAwake.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = mAwake[i].TryGet();
-        if (!c || !c->mStarted || !c->IsActiveAndEnabled()) continue;
-        GuardedCall(c->TypeName(), hook, [&] { call(*c); });
+    const std::uint64_t limit = mNextOrder;
+    std::size_t i = 0;
+    while (i < list.items.size()) {
+        Component* c = list.items[i];
+        const std::uint64_t order = c->mOrder;
+        if (order >= limit) break;
+        const std::uint64_t changes = list.changes;
+        GuardedCall(c->TypeName(), hookName, [&] { call(*c); });
+        // A call that switched components on or off moved the rest of the list.
+        i = list.changes == changes ? i + 1 : PlaceOf(list.items, order + 1);
     }
 }
 
@@ -176,6 +217,7 @@ SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
     SceneObject& ref = *obj;
     if (parent) {
         obj->mParent = parent;
+        obj->mActiveInHierarchy = parent->mActiveInHierarchy;
         parent->mChildren.push_back(std::move(obj));
     } else {
         mRoots.push_back(std::move(obj));
@@ -208,7 +250,6 @@ void Engine::FlushDestroys() {
             std::erase_if(list, [o](const std::unique_ptr<SceneObject>& p) { return p.get() == o; });
         }
     }
-    std::erase_if(mAwake, [](const Handle<Component>& h) { return h.Expired(); });
 }
 
 void Engine::Reparent(SceneObject& child, SceneObject* newParent) {
@@ -225,6 +266,7 @@ void Engine::Reparent(SceneObject& child, SceneObject* newParent) {
         mPersistent.push_back(std::move(owned));
     else
         mRoots.push_back(std::move(owned));
+    child.RefreshActiveInHierarchy();
 }
 
 void Engine::MoveToPersistent(SceneObject& root) {
@@ -325,7 +367,6 @@ void Engine::DoLoad(int buildIndex) {
     for (auto* s : mSystems) s->BeforeSceneUnload();
     for (std::size_t i = 0; i < mRoots.size(); ++i) TearDown(*mRoots[i]);
     mRoots.clear();
-    std::erase_if(mAwake, [](const Handle<Component>& h) { return h.Expired(); });
     std::erase_if(mPendingStart, [](const Handle<Component>& h) { return h.Expired(); });
     std::erase_if(mPendingDestroy, [](const Handle<SceneObject>& h) { return h.Expired(); });
 
@@ -382,7 +423,7 @@ void Engine::RunFrame(float unscaledSeconds) {
     const double step = Time::FixedDeltaTime();
     while (Time::TakeFixedStep(step)) {
         Time::SetInFixedStep(true);
-        ForEachLive("OnPhysicsStep", [](Component& c) { c.OnPhysicsStep(); });
+        ForEachLive(Hook::PhysicsStep, "OnPhysicsStep", [](Component& c) { c.OnPhysicsStep(); });
         lap.To(&FrameCost::steps);
         for (auto* s : mSystems) s->StepPhysics(static_cast<float>(step));
         for (auto* s : mSystems) s->DeliverEvents();
@@ -392,16 +433,16 @@ void Engine::RunFrame(float unscaledSeconds) {
         lap.To(&FrameCost::start);
     }
 
-    ForEachLive("OnFrame", [](Component& c) { c.OnFrame(); });
+    ForEachLive(Hook::Frame, "OnFrame", [](Component& c) { c.OnFrame(); });
     lap.To(&FrameCost::frame);
     mScheduler.ResumeDue(false);
     mScheduler.RunDueCalls();
     lap.To(&FrameCost::sequences);
-    ForEachLive("OnLateFrame", [](Component& c) { c.OnLateFrame(); });
+    ForEachLive(Hook::LateFrame, "OnLateFrame", [](Component& c) { c.OnLateFrame(); });
     lap.To(&FrameCost::late);
     for (auto* s : mSystems) s->Render();
     for (auto* s : mSystems) s->BeginOverlay();
-    ForEachLive("OnOverlay", [](Component& c) { c.OnOverlay(); });
+    ForEachLive(Hook::Overlay, "OnOverlay", [](Component& c) { c.OnOverlay(); });
     for (auto* s : mSystems) s->EndOverlay();
     lap.To(&FrameCost::render);
     mScheduler.ResumeDue(true);
@@ -413,15 +454,15 @@ void Engine::RunFrame(float unscaledSeconds) {
 }
 
 void Engine::SendAppPause(bool paused) {
-    ForEachLive("OnAppPause", [paused](Component& c) { c.OnAppPause(paused); });
+    ForEachLive(Hook::AppPause, "OnAppPause", [paused](Component& c) { c.OnAppPause(paused); });
 }
 
 void Engine::SendAppFocus(bool focused) {
-    ForEachLive("OnAppFocus", [focused](Component& c) { c.OnAppFocus(focused); });
+    ForEachLive(Hook::AppFocus, "OnAppFocus", [focused](Component& c) { c.OnAppFocus(focused); });
 }
 
 void Engine::SendAppQuit() {
-    ForEachLive("OnAppQuit", [](Component& c) { c.OnAppQuit(); });
+    ForEachLive(Hook::AppQuit, "OnAppQuit", [](Component& c) { c.OnAppQuit(); });
 }
 
 void Engine::SendNotice(SceneObject& target, ContactNotice kind, const ColliderHit& hit) {

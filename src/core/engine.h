@@ -15,6 +15,7 @@
 //   9. deferred destroys, then a pending scene load (the safe point)
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -129,6 +130,11 @@ public:
     void MoveToPersistent(SceneObject& root);
     void Reparent(SceneObject& child, SceneObject* newParent);
     bool Building() const { return mBuilding; }
+    // Puts `c` in (or takes it out of) the hook lists its class needs, by whether it is started,
+    // enabled, not destroyed and on an object active in the hierarchy.
+    void SyncHooks(Component& c);
+    // Takes `c` out of every hook list (it is going away).
+    void Unlist(Component& c);
 
 private:
     void Wake(SceneObject& object);
@@ -139,8 +145,10 @@ private:
     void DoLoad(int buildIndex);
     void FlushDestroys();
     template <class F>
-    void ForEachLive(const char* hook, F&& call);
+    void ForEachLive(Hook hook, const char* hookName, F&& call);
     std::vector<std::unique_ptr<SceneObject>>& OwnerList(SceneObject& object);
+    // The first place in a hook list whose component comes at or after `order`.
+    static std::size_t PlaceOf(const std::vector<Component*>& items, std::uint64_t order);
 
     struct SceneEntry {
         std::string name;
@@ -150,7 +158,14 @@ private:
     std::vector<EngineSystem*> mSystems;
     std::vector<std::unique_ptr<SceneObject>> mRoots;
     std::vector<std::unique_ptr<SceneObject>> mPersistent;
-    std::vector<Handle<Component>> mAwake;          // created components, creation order
+    // Per pass hook, the live components whose class overrides it, in creation order (mOrder).
+    // `changes` counts edits, so that a pass that made some finds its place again.
+    struct HookList {
+        std::vector<Component*> items;
+        std::uint64_t changes = 0;
+    };
+    std::array<HookList, kHookCount> mHookLists;
+    std::uint64_t mNextOrder = 1;
     std::vector<Handle<Component>> mPendingStart;
     std::vector<Handle<SceneObject>> mPendingDestroy;
     Scheduler mScheduler;

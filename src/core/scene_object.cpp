@@ -13,16 +13,20 @@ SceneObject::~SceneObject() {
     mComponents.clear();
 }
 
-bool SceneObject::ActiveInHierarchy() const {
-    for (const SceneObject* o = this; o; o = o->mParent)
-        if (!o->mActive) return false;
-    return true;
+void SceneObject::RefreshActiveInHierarchy() {
+    const bool now = mActive && (!mParent || mParent->mActiveInHierarchy);
+    if (now == mActiveInHierarchy) return;
+    mActiveInHierarchy = now;
+    if (Engine::Exists())
+        for (const auto& c : mComponents) Engine::Current().SyncHooks(*c);
+    for (const auto& child : mChildren) child->RefreshActiveInHierarchy();
 }
 
 void SceneObject::SetActive(bool active) {
     if (mActive == active) return;
     bool before = ActiveInHierarchy();
     mActive = active;
+    RefreshActiveInHierarchy();
     bool after = ActiveInHierarchy();
     if (before != after && Engine::Exists()) Engine::Current().OnHierarchyActiveChanged(*this, after);
 }

@@ -25,8 +25,8 @@ public:
     bool CompareTag(std::string_view tag) const { return mTag == tag; }
 
     bool ActiveSelf() const { return mActive; }
-    // Active and every ancestor active.
-    bool ActiveInHierarchy() const;
+    // Active and every ancestor active (kept up to date on SetActive and SetParent).
+    bool ActiveInHierarchy() const { return mActiveInHierarchy; }
     void SetActive(bool active);
 
     Transform& Pose() { return mTransform; }
@@ -91,10 +91,14 @@ public:
 private:
     friend class Engine;
     void Attach(std::unique_ptr<Component> c);
+    // Recomputes ActiveInHierarchy below here after this object's flag or parent changed; the
+    // engine's hook lists follow each object whose value changes.
+    void RefreshActiveInHierarchy();
 
     std::string mName;
     std::string mTag = "Untagged";
     bool mActive = true;
+    bool mActiveInHierarchy = true;
     bool mSurvivesLoads = false;
     bool mPendingDestroy = false;
     bool mTornDown = false;
