@@ -122,6 +122,7 @@ void Engine::OnHierarchyActiveChanged(SceneObject& object, bool nowActive) {
 }
 
 void Engine::OnComponentEnabledChanged(Component& c) {
+    NoteSceneChange();
     SyncHooks(c);
     if (mBuilding) return;
     if (c.mEnabled) {
@@ -134,6 +135,7 @@ void Engine::OnComponentEnabledChanged(Component& c) {
 
 void Engine::TearDown(SceneObject& object) {
     if (object.mTornDown) return;
+    NoteSceneChange();
     if (object.ActiveInHierarchy()) SendDisable(object);
     for (std::size_t i = 0; i < object.mChildren.size(); ++i) TearDown(*object.mChildren[i]);
     for (std::size_t i = 0; i < object.mComponents.size(); ++i) {
@@ -215,6 +217,8 @@ void Engine::ForEachLive(Hook hook, const char* hookName, F&& call) {
 SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
     auto obj = std::make_unique<SceneObject>(std::move(name));
     SceneObject& ref = *obj;
+    NoteSceneChange();
+    NoteTagCandidate(ref.mTagBucket);
     if (parent) {
         obj->mParent = parent;
         obj->mActiveInHierarchy = parent->mActiveInHierarchy;
@@ -257,6 +261,8 @@ void Engine::Reparent(SceneObject& child, SceneObject* newParent) {
     auto it = std::find_if(from.begin(), from.end(),
                            [&](const std::unique_ptr<SceneObject>& p) { return p.get() == &child; });
     if (it == from.end()) return;
+    NoteSceneChange();
+    ++mOrderChanges;
     std::unique_ptr<SceneObject> owned = std::move(*it);
     from.erase(it);
     child.mParent = newParent;
@@ -273,6 +279,8 @@ void Engine::MoveToPersistent(SceneObject& root) {
     auto it = std::find_if(mRoots.begin(), mRoots.end(),
                            [&](const std::unique_ptr<SceneObject>& p) { return p.get() == &root; });
     if (it == mRoots.end()) return;
+    NoteSceneChange();
+    ++mOrderChanges;
     mPersistent.push_back(std::move(*it));
     mRoots.erase(it);
 }
@@ -327,6 +335,12 @@ SceneObject* Engine::FindFirst(const std::function<bool(SceneObject&)>& match,
 
 SceneObject* Engine::FindByName(std::string_view name, bool includeInactive) const {
     return FindFirst([&](SceneObject& o) { return o.Name() == name; }, includeInactive);
+}
+
+unsigned Engine::TagBucket(std::string_view tag) {
+    std::uint32_t h = 2166136261u;  // FNV-1a
+    for (char ch : tag) h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
+    return h % kTagBuckets;
 }
 
 SceneObject* Engine::FindWithTag(std::string_view tag) const {

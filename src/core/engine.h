@@ -123,6 +123,20 @@ public:
 
     Scheduler& Sequences() { return mScheduler; }
 
+    // Counts the changes that can alter what a search above finds: objects made, destroyed,
+    // moved, renamed, retagged or switched on or off, components added or switched on or off.
+    // A result found at the same count is still the one a new search would find.
+    std::uint64_t SceneVersion() const { return mSceneVersion; }
+    void NoteSceneChange() { ++mSceneVersion; }
+    // Counts the changes that can give FindWithTag a new candidate for a tag of `bucket`
+    // (TagBucket): an object of such a tag made, tagged or switched on in the hierarchy, or the
+    // order of the objects changed. Losing candidates does not count: a held result checks it.
+    std::uint64_t TagCandidates(unsigned bucket) const {
+        return mTagCandidates[bucket % kTagBuckets] + mOrderChanges;
+    }
+    static unsigned TagBucket(std::string_view tag);
+    void NoteTagCandidate(unsigned bucket) { ++mTagCandidates[bucket % kTagBuckets]; }
+
     // ---- used by SceneObject and Component
     void OnAttached(Component& c);
     void OnHierarchyActiveChanged(SceneObject& object, bool nowActive);
@@ -166,6 +180,10 @@ private:
     };
     std::array<HookList, kHookCount> mHookLists;
     std::uint64_t mNextOrder = 1;
+    std::uint64_t mSceneVersion = 0;
+    static constexpr unsigned kTagBuckets = 64;
+    std::array<std::uint64_t, kTagBuckets> mTagCandidates{};
+    std::uint64_t mOrderChanges = 0;
     std::vector<Handle<Component>> mPendingStart;
     std::vector<Handle<SceneObject>> mPendingDestroy;
     Scheduler mScheduler;

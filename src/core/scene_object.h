@@ -19,9 +19,9 @@ public:
     ~SceneObject() override;
 
     const std::string& Name() const { return mName; }
-    void SetName(std::string name) { mName = std::move(name); }
+    void SetName(std::string name);
     const std::string& Tag() const { return mTag; }
-    void SetTag(std::string tag) { mTag = std::move(tag); }
+    void SetTag(std::string tag);
     bool CompareTag(std::string_view tag) const { return mTag == tag; }
 
     bool ActiveSelf() const { return mActive; }
@@ -99,6 +99,7 @@ private:
     std::string mTag = "Untagged";
     bool mActive = true;
     bool mActiveInHierarchy = true;
+    unsigned mTagBucket;          // Engine::TagBucket(mTag)
     bool mSurvivesLoads = false;
     bool mPendingDestroy = false;
     bool mTornDown = false;
