@@ -75,6 +75,8 @@ public:
 
     static Engine& Current();
     static bool Exists();
+    // Unique to this engine among all made in this process (held answers compare it).
+    std::uint64_t Serial() const { return mSerial; }
 
     // ---- systems and scenes
     void AddSystem(EngineSystem* system);      // not owned; must outlive the engine's use
@@ -181,6 +183,8 @@ private:
     std::array<HookList, kHookCount> mHookLists;
     std::uint64_t mNextOrder = 1;
     std::uint64_t mSceneVersion = 0;
+    static inline std::uint64_t sEngines = 0;
+    const std::uint64_t mSerial = ++sEngines;
     static constexpr unsigned kTagBuckets = 64;
     std::array<std::uint64_t, kTagBuckets> mTagCandidates{};
     std::uint64_t mOrderChanges = 0;

@@ -7,14 +7,14 @@ TaggedObject::TaggedObject(std::string tag) : mTag(std::move(tag)), mBucket(Engi
 Handle<SceneObject> TaggedObject::Find() {
     Engine& engine = Engine::Current();
     const std::uint64_t candidates = engine.TagCandidates(mBucket);
-    if (mEngine == &engine && mCandidates == candidates) {
+    if (mEngine == engine.Serial() && mCandidates == candidates) {
         // Nothing new could come first; only the held answer itself may have gone.
         if (mFoundNone) return {};
         if (SceneObject* held = mFound.TryGet();
             held && held->IsLive() && held->ActiveInHierarchy() && held->CompareTag(mTag))
             return mFound;
     }
-    mEngine = &engine;
+    mEngine = engine.Serial();
     mCandidates = candidates;
     mFound = Handle<SceneObject>(engine.FindWithTag(mTag));
     mFoundNone = !mFound.Exists();

@@ -1,6 +1,7 @@
 // Held search results: what a per-frame search would find, kept between frames as handles and
 // searched for again only when the scene changed in a way that could change the answer.
-// TaggedObject answers exactly as FindWithTag; HeldComponent as GetComponent on a given object.
+// TaggedObject answers exactly as FindWithTag; HeldComponent as GetComponent on a given object;
+// HeldSearch holds any search's answer while the scene stands still.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +24,7 @@ public:
 private:
     std::string mTag;
     unsigned mBucket;
-    const Engine* mEngine = nullptr;      // the engine of the last search (compared only)
+    std::uint64_t mEngine = 0;            // Engine::Serial() of the last search
     std::uint64_t mCandidates = 0;        // Engine::TagCandidates at the last search
     Handle<SceneObject> mFound;
     bool mFoundNone = false;              // the last search found nothing
@@ -50,6 +51,34 @@ public:
 private:
     Handle<SceneObject> mOwner;
     Handle<T> mHeld;
+};
+
+// The answer of a search that depends on the scene's objects, components, tags and fields (such
+// as the main camera), held while Engine::SceneVersion() stands still and searched for again
+// after any change. Fields count when written by name (automation) or while a scene is built;
+// code that writes a field the search reads directly must note a scene change itself.
+template <class T>
+class HeldSearch {
+public:
+    template <class Search>
+    T* Find(Search&& search) {
+        Engine& engine = Engine::Current();
+        if (mEngine != engine.Serial() || mVersion != engine.SceneVersion() ||
+            (!mFoundNone && !mHeld.Exists())) {
+            T* found = search();
+            mHeld = Handle<T>(found);
+            mFoundNone = found == nullptr;
+            mEngine = engine.Serial();
+            mVersion = engine.SceneVersion();
+        }
+        return mHeld.TryGet();
+    }
+
+private:
+    Handle<T> mHeld;
+    bool mFoundNone = false;
+    std::uint64_t mEngine = 0;
+    std::uint64_t mVersion = 0;
 };
 
 }  // namespace stuntway

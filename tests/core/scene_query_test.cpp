@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "core/random.h"
+#include "core/value.h"
 #include "core/scene_query.h"
 #include "frame_fixture.h"
 
@@ -116,6 +117,48 @@ TEST_F(SceneQueryTest, RandomChangesNeverLeaveTheHeldAnswerBehind) {
             ADD_FAILURE() << "at step " << step;
             return;
         }
+    }
+}
+
+TEST_F(SceneQueryTest, AHeldSearchLooksAgainAfterAnyChangeToWhatItReads) {
+    // The live probe with the highest counter, first in the scene on a tie: a main camera.
+    auto search = [&] {
+        Probe* best = nullptr;
+        engine.ForEachActiveObject([&](SceneObject& o) {
+            auto* p = o.GetComponent<Probe>();
+            if (p && p->Enabled() && (!best || p->counter > best->counter)) best = p;
+        });
+        return best;
+    };
+    std::vector<Handle<Probe>> probes;
+    for (int i = 0; i < 3; ++i) probes.emplace_back(&engine.CreateObject("p").AddComponent<Probe>());
+    auto at = [&](int i) -> Probe& { return *probes[static_cast<std::size_t>(i)]; };
+    auto setCounter = [](Probe& p, int v) { p.Fields().FindField("counter")->set(p, Value(v)); };
+    HeldSearch<Probe> held;
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"nothing", [] {}},
+        {"a later one's counter raised by name", [&] { setCounter(at(2), 5); }},
+        {"the answer switched off", [&] { at(2).SetEnabled(false); }},
+        {"an earlier one raised", [&] { setCounter(at(0), 9); }},
+        {"the answer's object off", [&] { at(0).Object().SetActive(false); }},
+        {"a new one added", [&] {
+             Probe& p = engine.CreateObject("q").AddComponent<Probe>();
+             p.counter = 7;   // set before anything searches, as a builder does
+             probes.emplace_back(&p);
+         }},
+        {"the answer destroyed", [&] {
+             engine.Destroy(at(3).Object());
+             Frames(1);
+         }},
+        {"all gone", [&] {
+             for (auto& p : probes)
+                 if (p) engine.Destroy(p->Object());
+             Frames(1);
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        EXPECT_EQ(held.Find(search), search()) << what;
     }
 }
 
