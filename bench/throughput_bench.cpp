@@ -8,8 +8,9 @@
 //
 // --windows 1 also prints each run's timed window on the monotonic clock, so that a profile
 // taken with `perf record -k CLOCK_MONOTONIC` can be cut down to the timed frames.
-// Each run is a fresh game; the figures are the median run's (by wall time), the frame split
-// the sum over all runs.
+// Each run is a fresh game; the figures are the median run's (by wall time). The frame split
+// comes from one more run after those, since reading the clock between the parts has a cost
+// of its own.
 // "game s" is the virtual clock the frames advance (frames x frame length), the measure a peer
 // game's simulated race time compares with.
 #include <sys/resource.h>
@@ -107,7 +108,7 @@ struct Run {
 };
 
 // Boots a fresh game, starts the level, then times the frames; false (said why) on failure.
-bool DriveOnce(const Options& o, const LevelData& data, FrameCost& cost, Run& run) {
+bool DriveOnce(const Options& o, const LevelData& data, FrameCost* cost, Run& run) {
     RuntimeOptions options;
     options.headless = true;
     options.memoryStore = true;
@@ -125,7 +126,7 @@ bool DriveOnce(const Options& o, const LevelData& data, FrameCost& cost, Run& ru
     const Handle<AutoplayProbe> probe(stage.Car()->GetComponent<AutoplayProbe>());
 
     const auto frames = static_cast<long long>(std::ceil(o.seconds / kHeadlessFrameSeconds));
-    engine.MeasureFrames(&cost);
+    engine.MeasureFrames(cost);
     const auto wallStart = std::chrono::steady_clock::now();
     for (; run.frames < frames && !runtime.QuitRequested(); ++run.frames) {
         runtime.Frame(kHeadlessFrameSeconds);
@@ -175,9 +176,11 @@ int main(int argc, char** argv) {
     FrameCost cost;
     for (int i = 0; i < o.runs; ++i) {
         Run run;
-        if (!DriveOnce(o, data, cost, run)) return 1;
+        if (!DriveOnce(o, data, nullptr, run)) return 1;
         runs.push_back(run);
     }
+    Run measured;
+    if (!DriveOnce(o, data, &cost, measured)) return 1;
     std::vector<Run> sorted = runs;
     std::sort(sorted.begin(), sorted.end(),
               [](const Run& a, const Run& b) { return a.wall < b.wall; });
@@ -206,6 +209,8 @@ int main(int argc, char** argv) {
         {"sequences", cost.sequences}, {"late_frame_calls", cost.late},
         {"render_overlay", cost.render}, {"end_of_frame", cost.end}};
     const double n = cost.frames > 0 ? static_cast<double>(cost.frames) : 1.0;
+    std::printf("frame split (one more run, %.2f us per frame with the clock reads):\n",
+                measured.wall / static_cast<double>(measured.frames) * 1e6);
     for (const auto& [name, seconds] : parts)
         std::printf("  us_per_frame.%s %.2f\n", name, seconds / n * 1e6);
     std::printf("peak_rss_mib %.1f\n", PeakRssMiB());
