@@ -482,11 +482,12 @@ void Engine::SendAppQuit() {
 void Engine::SendNotice(SceneObject& target, ContactNotice kind, const ColliderHit& hit) {
     static constexpr const char* kHooks[] = {"OnTriggerEnter", "OnTriggerExit", "OnContact",
                                              "OnContact2D"};
-    std::vector<Handle<Component>> targets;
-    for (const auto& c : target.mComponents) targets.emplace_back(c.get());
-    for (auto& h : targets) {
-        Component* c = h.TryGet();
-        if (!c || !c->mCreated || !c->IsActiveAndEnabled()) continue;
+    // The components the object has now; one added by a notice hears the next. None is freed
+    // during the calls: destroying waits for the frame's safe point.
+    const std::size_t count = target.mComponents.size();
+    for (std::size_t i = 0; i < count && i < target.mComponents.size(); ++i) {
+        Component* c = target.mComponents[i].get();
+        if (!c->mCreated || !c->IsActiveAndEnabled()) continue;
         GuardedCall(c->TypeName(), kHooks[static_cast<int>(kind)], [&] {
             switch (kind) {
                 case ContactNotice::TriggerEnter: c->OnTriggerEnter(hit); break;
