@@ -180,7 +180,8 @@ void Engine::SyncHooks(Component& c) {
         const unsigned bit = 1u << h;
         if (!(diff & bit)) continue;
         HookList& list = mHookLists[static_cast<std::size_t>(h)];
-        const auto it = list.items.begin() + static_cast<std::ptrdiff_t>(PlaceOf(list.items, c.mOrder));
+        const auto at = static_cast<std::ptrdiff_t>(PlaceOf(list.items, c.mOrder));
+        const auto it = list.items.begin() + at;
         if (want & bit)
             list.items.insert(it, &c);
         else if (it != list.items.end() && *it == &c)

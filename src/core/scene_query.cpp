@@ -2,7 +2,8 @@
 
 namespace stuntway {
 
-TaggedObject::TaggedObject(std::string tag) : mTag(std::move(tag)), mBucket(Engine::TagBucket(mTag)) {}
+TaggedObject::TaggedObject(std::string tag)
+    : mTag(std::move(tag)), mBucket(Engine::TagBucket(mTag)) {}
 
 Handle<SceneObject> TaggedObject::Find() {
     Engine& engine = Engine::Current();

@@ -36,10 +36,12 @@ TEST_F(SceneQueryTest, TheHeldPlayerFollowsEveryChangeThatMovesTheAnswer) {
              e.Destroy(a);
              e.RunFrame(0);
          }},
-        {"the answer switched off", [](Engine&, SceneObject& a, SceneObject&) { a.SetActive(false); }},
+        {"the answer switched off",
+         [](Engine&, SceneObject& a, SceneObject&) { a.SetActive(false); }},
         {"the answer's parent switched off",
          [](Engine&, SceneObject& a, SceneObject&) { a.Parent()->SetActive(false); }},
-        {"the answer retagged", [](Engine&, SceneObject& a, SceneObject&) { a.SetTag("Untagged"); }},
+        {"the answer retagged",
+         [](Engine&, SceneObject& a, SceneObject&) { a.SetTag("Untagged"); }},
         {"an earlier object switched on",
          [](Engine& e, SceneObject&, SceneObject&) {
              SceneObject* early = e.FindByName("early", true);
@@ -131,7 +133,8 @@ TEST_F(SceneQueryTest, AHeldSearchLooksAgainAfterAnyChangeToWhatItReads) {
         return best;
     };
     std::vector<Handle<Probe>> probes;
-    for (int i = 0; i < 3; ++i) probes.emplace_back(&engine.CreateObject("p").AddComponent<Probe>());
+    for (int i = 0; i < 3; ++i)
+        probes.emplace_back(&engine.CreateObject("p").AddComponent<Probe>());
     auto at = [&](int i) -> Probe& { return *probes[static_cast<std::size_t>(i)]; };
     auto setCounter = [](Probe& p, int v) { p.Fields().FindField("counter")->set(p, Value(v)); };
     HeldSearch<Probe> held;
