@@ -5,6 +5,12 @@
 
 namespace stuntway {
 
+Component::~Component() {
+    // Objects are torn down before they go, which unlists their components; this is the net
+    // under anything freed without that.
+    if (mListed && Engine::Exists()) Engine::Current().Unlist(*this);
+}
+
 bool Component::IsLive() const { return mObject != nullptr && !mDestroyed; }
 
 SceneObject& Component::Object() const {

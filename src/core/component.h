@@ -18,8 +18,10 @@
 // which names its fields, class-wide fields, handlers and sequences once (describe.h).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "core/handle.h"
 #include "core/math.h"
@@ -41,13 +43,22 @@ struct ColliderHit {
     float relativeSpeed = 0;      // m/s, contacts only
 };
 
+// The hooks the frame loop calls in passes over every live component. A pass visits only the
+// components whose class overrides its hook (see HookMaskOf).
+enum class Hook : unsigned { PhysicsStep, Frame, LateFrame, Overlay, AppPause, AppFocus, AppQuit };
+inline constexpr int kHookCount = 7;
+constexpr unsigned HookBit(Hook hook) { return 1u << static_cast<unsigned>(hook); }
+inline constexpr unsigned kAllHooks = (1u << kHookCount) - 1;
+
 class Component : public Trackable {
 public:
     Component() = default;
-    ~Component() override = default;
+    ~Component() override;
 
     virtual const char* TypeName() const = 0;
     virtual const FieldSet& Fields() const = 0;
+    // The pass hooks this class overrides (HookBit); SW_COMPONENT fills it in at compile time.
+    virtual unsigned HookMask() const { return kAllHooks; }
 
     virtual void OnCreate() {}
     virtual void OnEnable() {}
@@ -100,7 +111,31 @@ private:
     bool mEnableSent = false;     // OnEnable ran without a matching OnDisable
     bool mStarted = false;        // OnStart ran
     bool mDestroyed = false;
+    unsigned mHooks = 0;          // HookMask(), read once when created
+    unsigned mListed = 0;         // the engine's hook lists that hold it
+    std::uint64_t mOrder = 0;     // creation order, which the passes follow
 };
+
+// The pass hooks class T overrides: a member that is still Component's own is not an override.
+template <class T>
+constexpr unsigned HookMaskOf() {
+    unsigned mask = 0;
+    if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>)
+        mask |= HookBit(Hook::PhysicsStep);
+    if constexpr (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>)
+        mask |= HookBit(Hook::Frame);
+    if constexpr (!std::is_same_v<decltype(&T::OnLateFrame), void (Component::*)()>)
+        mask |= HookBit(Hook::LateFrame);
+    if constexpr (!std::is_same_v<decltype(&T::OnOverlay), void (Component::*)()>)
+        mask |= HookBit(Hook::Overlay);
+    if constexpr (!std::is_same_v<decltype(&T::OnAppPause), void (Component::*)(bool)>)
+        mask |= HookBit(Hook::AppPause);
+    if constexpr (!std::is_same_v<decltype(&T::OnAppFocus), void (Component::*)(bool)>)
+        mask |= HookBit(Hook::AppFocus);
+    if constexpr (!std::is_same_v<decltype(&T::OnAppQuit), void (Component::*)()>)
+        mask |= HookBit(Hook::AppQuit);
+    return mask;
+}
 
 #define SW_COMPONENT(Class)                                                        \
 public:                                                                            \
@@ -109,6 +144,7 @@ public:                                                                         
     const ::stuntway::FieldSet& Fields() const override {                          \
         return ::stuntway::FieldSetOf<Class>();                                    \
     }                                                                              \
+    unsigned HookMask() const override { return ::stuntway::HookMaskOf<Class>(); } \
                                                                                    \
 private:
 

@@ -1,5 +1,7 @@
 #include "core/describe.h"
 
+#include "core/engine.h"
+
 namespace stuntway {
 namespace {
 template <class List>
@@ -9,6 +11,10 @@ auto FindByName(const List& list, std::string_view name) -> decltype(&list[0]) {
     return nullptr;
 }
 }  // namespace
+
+void NoteFieldWritten() {
+    if (Engine::Exists()) Engine::Current().NoteSceneChange();
+}
 
 const FieldSet::Field* FieldSet::FindField(std::string_view name) const {
     return FindByName(mFields, name);

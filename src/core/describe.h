@@ -21,6 +21,9 @@
 
 namespace stuntway {
 
+// A field was written by name: held search answers (scene_query.h) look again.
+void NoteFieldWritten();
+
 // ---- conversions between field types and Value ------------------------------------------------
 
 template <class T>
@@ -170,7 +173,9 @@ public:
             name,
             [member](const Component& c) { return ToValue(static_cast<const T&>(c).*member); },
             [member](Component& c, const Value& v) {
-                return FromValue(v, static_cast<T&>(c).*member);
+                const bool written = FromValue(v, static_cast<T&>(c).*member);
+                if (written) NoteFieldWritten();
+                return written;
             }});
         return *this;
     }

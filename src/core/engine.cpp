@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 
 #include "core/describe.h"
 #include "core/log.h"
@@ -68,7 +69,8 @@ void Engine::WakeComponent(Component& c) {
     if (c.mDestroyed || !c.mObject || !c.mObject->ActiveInHierarchy()) return;
     if (!c.mCreated) {
         c.mCreated = true;
-        mAwake.emplace_back(&c);
+        c.mOrder = mNextOrder++;
+        c.mHooks = c.HookMask() & kAllHooks;
         GuardedCall(c.TypeName(), "OnCreate", [&] { c.OnCreate(); });
     }
     // OnCreate may have switched things off again.
@@ -120,6 +122,8 @@ void Engine::OnHierarchyActiveChanged(SceneObject& object, bool nowActive) {
 }
 
 void Engine::OnComponentEnabledChanged(Component& c) {
+    NoteSceneChange();
+    SyncHooks(c);
     if (mBuilding) return;
     if (c.mEnabled) {
         WakeComponent(c);
@@ -131,6 +135,7 @@ void Engine::OnComponentEnabledChanged(Component& c) {
 
 void Engine::TearDown(SceneObject& object) {
     if (object.mTornDown) return;
+    NoteSceneChange();
     if (object.ActiveInHierarchy()) SendDisable(object);
     for (std::size_t i = 0; i < object.mChildren.size(); ++i) TearDown(*object.mChildren[i]);
     for (std::size_t i = 0; i < object.mComponents.size(); ++i) {
@@ -140,6 +145,7 @@ void Engine::TearDown(SceneObject& object) {
         if (c.mCreated && !c.mDestroyed)
             GuardedCall(c.TypeName(), "OnDestroy", [&] { c.OnDestroy(); });
         c.mDestroyed = true;
+        SyncHooks(c);
     }
     object.mTornDown = true;
 }
@@ -152,19 +158,58 @@ void Engine::RunPendingStarts() {
             Component* c = h.TryGet();
             if (!c || c->mStarted || !c->IsActiveAndEnabled()) continue;
             c->mStarted = true;
+            SyncHooks(*c);
             GuardedCall(c->TypeName(), "OnStart", [&] { c->OnStart(); });
         }
     }
 }
 
+std::size_t Engine::PlaceOf(const std::vector<Component*>& items, std::uint64_t order) {
+    auto it = std::lower_bound(items.begin(), items.end(), order,
+                               [](const Component* c, std::uint64_t o) { return c->mOrder < o; });
+    return static_cast<std::size_t>(it - items.begin());
+}
+
+void Engine::SyncHooks(Component& c) {
+    const bool live = c.mStarted && c.mEnabled && !c.mDestroyed && c.mObject &&
+                      c.mObject->mActiveInHierarchy;
+    const unsigned want = live ? c.mHooks : 0;
+    const unsigned diff = want ^ c.mListed;
+    if (!diff) return;
+    for (int h = 0; h < kHookCount; ++h) {
+        const unsigned bit = 1u << h;
+        if (!(diff & bit)) continue;
+        HookList& list = mHookLists[static_cast<std::size_t>(h)];
+        const auto at = static_cast<std::ptrdiff_t>(PlaceOf(list.items, c.mOrder));
+        const auto it = list.items.begin() + at;
+        if (want & bit)
+            list.items.insert(it, &c);
+        else if (it != list.items.end() && *it == &c)
+            list.items.erase(it);
+        ++list.changes;
+    }
+    c.mListed = want;
+}
+
+void Engine::Unlist(Component& c) {
+    c.mHooks = 0;
+    SyncHooks(c);
+}
+
 template <class F>
-void Engine::ForEachLive(const char* hook, F&& call) {
+void Engine::ForEachLive(Hook hook, const char* hookName, F&& call) {
+    HookList& list = mHookLists[static_cast<std::size_t>(hook)];
     // Components woken during this pass get their first call next frame.
-    std::size_t count = mAwake.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = mAwake[i].TryGet();
-        if (!c || !c->mStarted || !c->IsActiveAndEnabled()) continue;
-        GuardedCall(c->TypeName(), hook, [&] { call(*c); });
+    const std::uint64_t limit = mNextOrder;
+    std::size_t i = 0;
+    while (i < list.items.size()) {
+        Component* c = list.items[i];
+        const std::uint64_t order = c->mOrder;
+        if (order >= limit) break;
+        const std::uint64_t changes = list.changes;
+        GuardedCall(c->TypeName(), hookName, [&] { call(*c); });
+        // A call that switched components on or off moved the rest of the list.
+        i = list.changes == changes ? i + 1 : PlaceOf(list.items, order + 1);
     }
 }
 
@@ -173,8 +218,11 @@ void Engine::ForEachLive(const char* hook, F&& call) {
 SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
     auto obj = std::make_unique<SceneObject>(std::move(name));
     SceneObject& ref = *obj;
+    NoteSceneChange();
+    NoteTagCandidate(ref.mTagBucket);
     if (parent) {
         obj->mParent = parent;
+        obj->mActiveInHierarchy = parent->mActiveInHierarchy;
         parent->mChildren.push_back(std::move(obj));
     } else {
         mRoots.push_back(std::move(obj));
@@ -207,7 +255,6 @@ void Engine::FlushDestroys() {
             std::erase_if(list, [o](const std::unique_ptr<SceneObject>& p) { return p.get() == o; });
         }
     }
-    std::erase_if(mAwake, [](const Handle<Component>& h) { return h.Expired(); });
 }
 
 void Engine::Reparent(SceneObject& child, SceneObject* newParent) {
@@ -215,6 +262,8 @@ void Engine::Reparent(SceneObject& child, SceneObject* newParent) {
     auto it = std::find_if(from.begin(), from.end(),
                            [&](const std::unique_ptr<SceneObject>& p) { return p.get() == &child; });
     if (it == from.end()) return;
+    NoteSceneChange();
+    ++mOrderChanges;
     std::unique_ptr<SceneObject> owned = std::move(*it);
     from.erase(it);
     child.mParent = newParent;
@@ -224,12 +273,15 @@ void Engine::Reparent(SceneObject& child, SceneObject* newParent) {
         mPersistent.push_back(std::move(owned));
     else
         mRoots.push_back(std::move(owned));
+    child.RefreshActiveInHierarchy();
 }
 
 void Engine::MoveToPersistent(SceneObject& root) {
     auto it = std::find_if(mRoots.begin(), mRoots.end(),
                            [&](const std::unique_ptr<SceneObject>& p) { return p.get() == &root; });
     if (it == mRoots.end()) return;
+    NoteSceneChange();
+    ++mOrderChanges;
     mPersistent.push_back(std::move(*it));
     mRoots.erase(it);
 }
@@ -286,6 +338,12 @@ SceneObject* Engine::FindByName(std::string_view name, bool includeInactive) con
     return FindFirst([&](SceneObject& o) { return o.Name() == name; }, includeInactive);
 }
 
+unsigned Engine::TagBucket(std::string_view tag) {
+    std::uint32_t h = 2166136261u;  // FNV-1a
+    for (char ch : tag) h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
+    return h % kTagBuckets;
+}
+
 SceneObject* Engine::FindWithTag(std::string_view tag) const {
     return FindFirst([&](SceneObject& o) { return o.Tag() == tag; });
 }
@@ -324,7 +382,6 @@ void Engine::DoLoad(int buildIndex) {
     for (auto* s : mSystems) s->BeforeSceneUnload();
     for (std::size_t i = 0; i < mRoots.size(); ++i) TearDown(*mRoots[i]);
     mRoots.clear();
-    std::erase_if(mAwake, [](const Handle<Component>& h) { return h.Expired(); });
     std::erase_if(mPendingStart, [](const Handle<Component>& h) { return h.Expired(); });
     std::erase_if(mPendingDestroy, [](const Handle<SceneObject>& h) { return h.Expired(); });
 
@@ -347,57 +404,91 @@ void Engine::DoLoad(int buildIndex) {
     FlushDestroys();
 }
 
+namespace {
+
+// Adds the wall time since the last lap to one part of a FrameCost; does nothing unmeasured.
+class CostLap {
+public:
+    explicit CostLap(FrameCost* record) : mRecord(record) {
+        if (mRecord) mLast = std::chrono::steady_clock::now();
+    }
+    void To(double FrameCost::*part) {
+        if (!mRecord) return;
+        auto now = std::chrono::steady_clock::now();
+        mRecord->*part += std::chrono::duration<double>(now - mLast).count();
+        mLast = now;
+    }
+
+private:
+    FrameCost* mRecord;
+    std::chrono::steady_clock::time_point mLast;
+};
+
+}  // namespace
+
 void Engine::RunFrame(float unscaledSeconds) {
+    CostLap lap(mCost);
     if (mActiveIndex < 0 && mPendingLoad >= 0) DoLoad(mPendingLoad);
     Time::BeginFrame(unscaledSeconds);
     for (auto* s : mSystems) s->BeginFrame();
     RunPendingStarts();
+    lap.To(&FrameCost::start);
 
     // The step in force when the loop starts paces the whole frame.
     const double step = Time::FixedDeltaTime();
     while (Time::TakeFixedStep(step)) {
         Time::SetInFixedStep(true);
-        ForEachLive("OnPhysicsStep", [](Component& c) { c.OnPhysicsStep(); });
+        ForEachLive(Hook::PhysicsStep, "OnPhysicsStep", [](Component& c) { c.OnPhysicsStep(); });
+        lap.To(&FrameCost::steps);
         for (auto* s : mSystems) s->StepPhysics(static_cast<float>(step));
         for (auto* s : mSystems) s->DeliverEvents();
         Time::SetInFixedStep(false);
+        lap.To(&FrameCost::physics);
         RunPendingStarts();
+        lap.To(&FrameCost::start);
     }
 
-    ForEachLive("OnFrame", [](Component& c) { c.OnFrame(); });
+    ForEachLive(Hook::Frame, "OnFrame", [](Component& c) { c.OnFrame(); });
+    lap.To(&FrameCost::frame);
     mScheduler.ResumeDue(false);
     mScheduler.RunDueCalls();
-    ForEachLive("OnLateFrame", [](Component& c) { c.OnLateFrame(); });
+    lap.To(&FrameCost::sequences);
+    ForEachLive(Hook::LateFrame, "OnLateFrame", [](Component& c) { c.OnLateFrame(); });
+    lap.To(&FrameCost::late);
     for (auto* s : mSystems) s->Render();
     for (auto* s : mSystems) s->BeginOverlay();
-    ForEachLive("OnOverlay", [](Component& c) { c.OnOverlay(); });
+    ForEachLive(Hook::Overlay, "OnOverlay", [](Component& c) { c.OnOverlay(); });
     for (auto* s : mSystems) s->EndOverlay();
+    lap.To(&FrameCost::render);
     mScheduler.ResumeDue(true);
 
     FlushDestroys();
     if (mPendingLoad >= 0) DoLoad(mPendingLoad);
+    lap.To(&FrameCost::end);
+    if (mCost) ++mCost->frames;
 }
 
 void Engine::SendAppPause(bool paused) {
-    ForEachLive("OnAppPause", [paused](Component& c) { c.OnAppPause(paused); });
+    ForEachLive(Hook::AppPause, "OnAppPause", [paused](Component& c) { c.OnAppPause(paused); });
 }
 
 void Engine::SendAppFocus(bool focused) {
-    ForEachLive("OnAppFocus", [focused](Component& c) { c.OnAppFocus(focused); });
+    ForEachLive(Hook::AppFocus, "OnAppFocus", [focused](Component& c) { c.OnAppFocus(focused); });
 }
 
 void Engine::SendAppQuit() {
-    ForEachLive("OnAppQuit", [](Component& c) { c.OnAppQuit(); });
+    ForEachLive(Hook::AppQuit, "OnAppQuit", [](Component& c) { c.OnAppQuit(); });
 }
 
 void Engine::SendNotice(SceneObject& target, ContactNotice kind, const ColliderHit& hit) {
     static constexpr const char* kHooks[] = {"OnTriggerEnter", "OnTriggerExit", "OnContact",
                                              "OnContact2D"};
-    std::vector<Handle<Component>> targets;
-    for (const auto& c : target.mComponents) targets.emplace_back(c.get());
-    for (auto& h : targets) {
-        Component* c = h.TryGet();
-        if (!c || !c->mCreated || !c->IsActiveAndEnabled()) continue;
+    // The components the object has now; one added by a notice hears the next. None is freed
+    // during the calls: destroying waits for the frame's safe point.
+    const std::size_t count = target.mComponents.size();
+    for (std::size_t i = 0; i < count && i < target.mComponents.size(); ++i) {
+        Component* c = target.mComponents[i].get();
+        if (!c->mCreated || !c->IsActiveAndEnabled()) continue;
         GuardedCall(c->TypeName(), kHooks[static_cast<int>(kind)], [&] {
             switch (kind) {
                 case ContactNotice::TriggerEnter: c->OnTriggerEnter(hit); break;

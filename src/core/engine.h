@@ -15,6 +15,7 @@
 //   9. deferred destroys, then a pending scene load (the safe point)
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -47,6 +48,20 @@ public:
 
 enum class ContactNotice { TriggerEnter, TriggerExit, Contact, Contact2D };
 
+// Wall time spent in each part of the frame, summed over the frames run while it is attached
+// (Engine::MeasureFrames); for benchmarks. Seconds.
+struct FrameCost {
+    double start = 0;       ///< pending load, clock, systems' BeginFrame, pending OnStart calls
+    double steps = 0;       ///< OnPhysicsStep passes
+    double physics = 0;     ///< systems' StepPhysics and DeliverEvents (the notices they send)
+    double frame = 0;       ///< OnFrame
+    double sequences = 0;   ///< resumed sequences and due named calls
+    double late = 0;        ///< OnLateFrame
+    double render = 0;      ///< systems' Render, BeginOverlay, EndOverlay and OnOverlay
+    double end = 0;         ///< end-of-frame sequences, deferred destroys, a pending load
+    std::uint64_t frames = 0;
+};
+
 class Engine;
 // Builds a scene's objects; hooks run only after the builder returns.
 using SceneBuilder = std::function<void(Engine&)>;
@@ -60,6 +75,8 @@ public:
 
     static Engine& Current();
     static bool Exists();
+    // Unique to this engine among all made in this process (held answers compare it).
+    std::uint64_t Serial() const { return mSerial; }
 
     // ---- systems and scenes
     void AddSystem(EngineSystem* system);      // not owned; must outlive the engine's use
@@ -76,6 +93,9 @@ public:
 
     // ---- the frame
     void RunFrame(float unscaledSeconds);
+    // Adds each frame's cost to `record` from now on (nullptr: stop); the record must outlive
+    // its use.
+    void MeasureFrames(FrameCost* record) { mCost = record; }
     void SendAppPause(bool paused);
     void SendAppFocus(bool focused);
     void SendAppQuit();
@@ -105,6 +125,20 @@ public:
 
     Scheduler& Sequences() { return mScheduler; }
 
+    // Counts the changes that can alter what a search above finds: objects made, destroyed,
+    // moved, renamed, retagged or switched on or off, components added or switched on or off.
+    // A result found at the same count is still the one a new search would find.
+    std::uint64_t SceneVersion() const { return mSceneVersion; }
+    void NoteSceneChange() { ++mSceneVersion; }
+    // Counts the changes that can give FindWithTag a new candidate for a tag of `bucket`
+    // (TagBucket): an object of such a tag made, tagged or switched on in the hierarchy, or the
+    // order of the objects changed. Losing candidates does not count: a held result checks it.
+    std::uint64_t TagCandidates(unsigned bucket) const {
+        return mTagCandidates[bucket % kTagBuckets] + mOrderChanges;
+    }
+    static unsigned TagBucket(std::string_view tag);
+    void NoteTagCandidate(unsigned bucket) { ++mTagCandidates[bucket % kTagBuckets]; }
+
     // ---- used by SceneObject and Component
     void OnAttached(Component& c);
     void OnHierarchyActiveChanged(SceneObject& object, bool nowActive);
@@ -112,6 +146,11 @@ public:
     void MoveToPersistent(SceneObject& root);
     void Reparent(SceneObject& child, SceneObject* newParent);
     bool Building() const { return mBuilding; }
+    // Puts `c` in (or takes it out of) the hook lists its class needs, by whether it is started,
+    // enabled, not destroyed and on an object active in the hierarchy.
+    void SyncHooks(Component& c);
+    // Takes `c` out of every hook list (it is going away).
+    void Unlist(Component& c);
 
 private:
     void Wake(SceneObject& object);
@@ -122,8 +161,10 @@ private:
     void DoLoad(int buildIndex);
     void FlushDestroys();
     template <class F>
-    void ForEachLive(const char* hook, F&& call);
+    void ForEachLive(Hook hook, const char* hookName, F&& call);
     std::vector<std::unique_ptr<SceneObject>>& OwnerList(SceneObject& object);
+    // The first place in a hook list whose component comes at or after `order`.
+    static std::size_t PlaceOf(const std::vector<Component*>& items, std::uint64_t order);
 
     struct SceneEntry {
         std::string name;
@@ -133,7 +174,20 @@ private:
     std::vector<EngineSystem*> mSystems;
     std::vector<std::unique_ptr<SceneObject>> mRoots;
     std::vector<std::unique_ptr<SceneObject>> mPersistent;
-    std::vector<Handle<Component>> mAwake;          // created components, creation order
+    // Per pass hook, the live components whose class overrides it, in creation order (mOrder).
+    // `changes` counts edits, so that a pass that made some finds its place again.
+    struct HookList {
+        std::vector<Component*> items;
+        std::uint64_t changes = 0;
+    };
+    std::array<HookList, kHookCount> mHookLists;
+    std::uint64_t mNextOrder = 1;
+    std::uint64_t mSceneVersion = 0;
+    static inline std::uint64_t sEngines = 0;
+    const std::uint64_t mSerial = ++sEngines;
+    static constexpr unsigned kTagBuckets = 64;
+    std::array<std::uint64_t, kTagBuckets> mTagCandidates{};
+    std::uint64_t mOrderChanges = 0;
     std::vector<Handle<Component>> mPendingStart;
     std::vector<Handle<SceneObject>> mPendingDestroy;
     Scheduler mScheduler;
@@ -142,6 +196,7 @@ private:
     int mPendingLoad = -1;
     int mLoadCount = 0;
     bool mBuilding = false;
+    FrameCost* mCost = nullptr;
 };
 
 // ---- game-code shortcuts to the current engine --------------------------------------------------

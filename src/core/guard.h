@@ -13,16 +13,17 @@ namespace stuntway {
 
 void LogGuardedError(std::string_view className, std::string_view hook, std::string_view what);
 
-// Runs `fn`; returns false (after one error line) when it threw.
-template <class F>
-bool GuardedCall(std::string_view className, std::string_view hook, F&& fn) {
+// Runs `fn`; returns false (after one error line) when it threw. The names are anything a
+// string_view is made from, and are only read for that line, so a hot call pays nothing for them.
+template <class ClassName, class HookName, class F>
+bool GuardedCall(const ClassName& className, const HookName& hook, F&& fn) {
     try {
         fn();
         return true;
     } catch (const std::exception& e) {
-        LogGuardedError(className, hook, e.what());
+        LogGuardedError(std::string_view(className), std::string_view(hook), e.what());
     } catch (...) {
-        LogGuardedError(className, hook, "unknown error");
+        LogGuardedError(std::string_view(className), std::string_view(hook), "unknown error");
     }
     return false;
 }

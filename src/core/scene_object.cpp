@@ -4,7 +4,8 @@
 
 namespace stuntway {
 
-SceneObject::SceneObject(std::string name) : mName(std::move(name)) {}
+SceneObject::SceneObject(std::string name)
+    : mName(std::move(name)), mTagBucket(Engine::TagBucket(mTag)) {}
 
 SceneObject::~SceneObject() {
     mTornDown = true;
@@ -13,16 +14,44 @@ SceneObject::~SceneObject() {
     mComponents.clear();
 }
 
-bool SceneObject::ActiveInHierarchy() const {
-    for (const SceneObject* o = this; o; o = o->mParent)
-        if (!o->mActive) return false;
-    return true;
+namespace {
+void NoteSceneChange() {
+    if (Engine::Exists()) Engine::Current().NoteSceneChange();
+}
+}  // namespace
+
+void SceneObject::SetName(std::string name) {
+    if (name == mName) return;
+    mName = std::move(name);
+    NoteSceneChange();
+}
+
+void SceneObject::SetTag(std::string tag) {
+    if (tag == mTag) return;
+    mTag = std::move(tag);
+    mTagBucket = Engine::TagBucket(mTag);
+    NoteSceneChange();
+    if (Engine::Exists()) Engine::Current().NoteTagCandidate(mTagBucket);
+}
+
+void SceneObject::RefreshActiveInHierarchy() {
+    const bool now = mActive && (!mParent || mParent->mActiveInHierarchy);
+    if (now == mActiveInHierarchy) return;
+    mActiveInHierarchy = now;
+    if (Engine::Exists()) {
+        Engine& engine = Engine::Current();
+        if (now) engine.NoteTagCandidate(mTagBucket);
+        for (const auto& c : mComponents) engine.SyncHooks(*c);
+    }
+    for (const auto& child : mChildren) child->RefreshActiveInHierarchy();
 }
 
 void SceneObject::SetActive(bool active) {
     if (mActive == active) return;
+    NoteSceneChange();
     bool before = ActiveInHierarchy();
     mActive = active;
+    RefreshActiveInHierarchy();
     bool after = ActiveInHierarchy();
     if (before != after && Engine::Exists()) Engine::Current().OnHierarchyActiveChanged(*this, after);
 }
@@ -75,6 +104,7 @@ void SceneObject::DontDestroyOnLoad() {
 void SceneObject::Attach(std::unique_ptr<Component> c) {
     c->mObject = this;
     Component& ref = *c;
+    NoteSceneChange();
     mComponents.push_back(std::move(c));
     if (Engine::Exists()) Engine::Current().OnAttached(ref);
 }

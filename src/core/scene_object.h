@@ -19,14 +19,14 @@ public:
     ~SceneObject() override;
 
     const std::string& Name() const { return mName; }
-    void SetName(std::string name) { mName = std::move(name); }
+    void SetName(std::string name);
     const std::string& Tag() const { return mTag; }
-    void SetTag(std::string tag) { mTag = std::move(tag); }
+    void SetTag(std::string tag);
     bool CompareTag(std::string_view tag) const { return mTag == tag; }
 
     bool ActiveSelf() const { return mActive; }
-    // Active and every ancestor active.
-    bool ActiveInHierarchy() const;
+    // Active and every ancestor active (kept up to date on SetActive and SetParent).
+    bool ActiveInHierarchy() const { return mActiveInHierarchy; }
     void SetActive(bool active);
 
     Transform& Pose() { return mTransform; }
@@ -91,10 +91,15 @@ public:
 private:
     friend class Engine;
     void Attach(std::unique_ptr<Component> c);
+    // Recomputes ActiveInHierarchy below here after this object's flag or parent changed; the
+    // engine's hook lists follow each object whose value changes.
+    void RefreshActiveInHierarchy();
 
     std::string mName;
     std::string mTag = "Untagged";
     bool mActive = true;
+    bool mActiveInHierarchy = true;
+    unsigned mTagBucket;          // Engine::TagBucket(mTag)
     bool mSurvivesLoads = false;
     bool mPendingDestroy = false;
     bool mTornDown = false;

@@ -3,6 +3,26 @@
 #include "core/scene_object.h"
 
 namespace stuntway {
+namespace {
+
+struct WorldPose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+};
+
+// The world pose in one walk up the chain. Each level takes the same steps, in the same order,
+// as reading its parent's Position, Rotation and LossyScale one by one would, so the numbers are
+// the same to the last bit; it only stops recomputing the parents for each of the three.
+WorldPose WorldOf(const Transform& t) {
+    const Transform* p = t.Parent();
+    if (!p) return {t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
+    const WorldPose pw = WorldOf(*p);
+    return {pw.position + pw.rotation * Scale(pw.scale, t.LocalPosition()),
+            (pw.rotation * t.LocalRotation()).Normalized(), Scale(pw.scale, t.LocalScale())};
+}
+
+}  // namespace
 
 Transform* Transform::Parent() const {
     SceneObject* p = mOwner.Parent();
@@ -11,7 +31,7 @@ Transform* Transform::Parent() const {
 
 Vec3 Transform::Position() const {
     const Transform* p = Parent();
-    return p ? p->TransformPoint(mLocalPosition) : mLocalPosition;
+    return p ? WorldOf(*this).position : mLocalPosition;
 }
 
 void Transform::SetPosition(const Vec3& world) {
@@ -21,7 +41,7 @@ void Transform::SetPosition(const Vec3& world) {
 
 Quat Transform::Rotation() const {
     const Transform* p = Parent();
-    return p ? (p->Rotation() * mLocalRotation).Normalized() : mLocalRotation;
+    return p ? (WorldOf(*p).rotation * mLocalRotation).Normalized() : mLocalRotation;
 }
 
 void Transform::SetRotation(const Quat& world) {
@@ -39,16 +59,18 @@ void Transform::SetPositionAndRotation(const Vec3& world, const Quat& rotation) 
 
 Vec3 Transform::LossyScale() const {
     const Transform* p = Parent();
-    return p ? Scale(p->LossyScale(), mLocalScale) : mLocalScale;
+    return p ? Scale(WorldOf(*p).scale, mLocalScale) : mLocalScale;
 }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {
-    return Position() + Rotation() * Scale(LossyScale(), local);
+    const WorldPose w = WorldOf(*this);
+    return w.position + w.rotation * Scale(w.scale, local);
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-    Vec3 s = LossyScale();
-    Vec3 d = Rotation().Conjugate() * (world - Position());
+    const WorldPose w = WorldOf(*this);
+    Vec3 s = w.scale;
+    Vec3 d = w.rotation.Conjugate() * (world - w.position);
     auto inv = [](float v) { return v != 0 ? 1.0f / v : 0.0f; };
     return {d.x * inv(s.x), d.y * inv(s.y), d.z * inv(s.z)};
 }

@@ -11,14 +11,14 @@ namespace stuntway {
 void PlayerCameraTarget::Describe(Describer<PlayerCameraTarget>&) {}
 
 void PlayerCameraTarget::Aim() {
-    Handle<SceneObject> player = FindWithTag("Player");
+    Handle<SceneObject> player = mPlayer.Find();
     if (!player) return;
-    if (auto* chase = Object().GetComponent<ChaseCamera>()) {
+    if (auto* chase = mChase.On(&Object())) {
         chase->target = player;
-        auto* car = player->GetComponent<VehicleController>();
+        auto* car = mCar.On(player.Get());
         chase->lookBack = car && car->cameraReverse;
     }
-    if (auto* follow = Object().GetComponent<SmoothFollowCamera>()) follow->target = player;
+    if (auto* follow = mFollow.On(&Object())) follow->target = player;
 }
 
 void PointsPanelReveal::Describe(Describer<PointsPanelReveal>& d) {

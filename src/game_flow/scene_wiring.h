@@ -4,8 +4,13 @@
 #pragma once
 
 #include "core/describe.h"
+#include "core/scene_query.h"
 
 namespace stuntway {
+
+class ChaseCamera;
+class SmoothFollowCamera;
+class VehicleController;
 
 // On the driving camera: points its chase and smooth-follow cameras at the active "Player", and
 // turns the chase camera round while that car's controller asks for the reverse view.
@@ -18,6 +23,11 @@ public:
 
 private:
     void Aim();
+
+    TaggedObject mPlayer{"Player"};
+    HeldComponent<VehicleController> mCar;
+    HeldComponent<ChaseCamera> mChase;
+    HeldComponent<SmoothFollowCamera> mFollow;
 };
 
 // Shows `PointsPanel` once, when the live completion controller starts counting.

@@ -27,7 +27,7 @@ Vec3 HazardMover::OffsetAt(double seconds) const {
 void HazardMover::OnFrame() {
     mClock += Time::DeltaTime();
     Vec3 local = mRest + OffsetAt(mClock);
-    if (auto* body = Object().GetComponent<RigidBody>(); body && body->isKinematic) {
+    if (auto* body = mBody.On(&Object()); body && body->isKinematic) {
         Transform* parent = Pose().Parent();
         Vec3 world = parent ? parent->TransformPoint(local) : local;
         body->Teleport(world, Pose().Rotation());

@@ -4,8 +4,11 @@
 #pragma once
 
 #include "core/describe.h"
+#include "core/scene_query.h"
 
 namespace stuntway {
+
+class RigidBody;
 
 class HazardMover : public Component {
     SW_COMPONENT(HazardMover)
@@ -25,6 +28,7 @@ public:
 private:
     Vec3 mRest;
     double mClock = 0;               // s of game time while enabled
+    HeldComponent<RigidBody> mBody;
 };
 
 }  // namespace stuntway

@@ -3,11 +3,21 @@
 #include <cstdio>
 
 #include "core/log.h"
+#include "core/scene_query.h"
 #include "core/time.h"
 #include "platform/physics3d.h"
 #include "platform/render.h"
 
 namespace stuntway {
+namespace {
+
+// Every pick-up zooms the same camera each frame: one answer for all of them.
+Camera* MainCamera() {
+    static HeldSearch<Camera> held;
+    return held.Find([] { return Camera::Main(); });
+}
+
+}  // namespace
 
 void nos::Describe(Describer<nos>& d) {
     d.Field("Max", &nos::Max)
@@ -39,7 +49,7 @@ void nos::NOSDESTROY() {
 
 void nos::OnFrame() {
     if (!NOS) return;
-    Camera* cam = Camera::Main();
+    Camera* cam = MainCamera();
     if (!cam) return;
     char line[48];
     std::snprintf(line, sizeof line, "NOS :%g", cam->fieldOfView);

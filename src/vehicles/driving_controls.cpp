@@ -112,9 +112,9 @@ DrivingInput DrivingControls::Gather() const {
 void DrivingControls::OnFrame() {
     HoldPressedButtons();
     mCurrent = Gather();
-    Handle<SceneObject> player = FindWithTag("Player");
+    Handle<SceneObject> player = mPlayer.Find();
     if (!player) return;
-    if (auto* car = player->GetComponent<VehicleController>()) {
+    if (auto* car = mCar.On(player.Get())) {
         car->throttleInput = mCurrent.throttle;
         car->brakeInput = mCurrent.brake;
         car->steerInput = mCurrent.steer;
@@ -124,18 +124,18 @@ void DrivingControls::OnFrame() {
 
 void DrivingControls::OnPhysicsStep() {
     if (!mCurrent.nitro) return;
-    Handle<SceneObject> player = FindWithTag("Player");
+    Handle<SceneObject> player = mPlayer.Find();
     if (!player) return;
-    if (auto* body = player->GetComponent<RigidBody>())
+    if (auto* body = mBody.On(player.Get()))
         body->AddForce(player->Pose().Forward() * nitroAcceleration, ForceMode::Acceleration);
 }
 
 void DrivingControls::OnDisable() {
     // Hidden controls drive nothing: the car coasts instead of keeping the last input.
     mCurrent = {};
-    Handle<SceneObject> player = FindWithTag("Player");
+    Handle<SceneObject> player = mPlayer.Find();
     if (!player) return;
-    if (auto* car = player->GetComponent<VehicleController>()) {
+    if (auto* car = mCar.On(player.Get())) {
         car->throttleInput = 0;
         car->brakeInput = 0;
         car->steerInput = 0;

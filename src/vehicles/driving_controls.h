@@ -12,10 +12,14 @@
 #include <array>
 
 #include "core/describe.h"
+#include "core/scene_query.h"
 #include "kits/vehicle/drive_input.h"
 #include "platform/ui.h"
 
 namespace stuntway {
+
+class RigidBody;
+class VehicleController;
 
 class DrivingControls : public Component {
     SW_COMPONENT(DrivingControls)
@@ -65,6 +69,10 @@ private:
 
     std::array<double, kControlCount> mHeldUntil{};   // real time
     DrivingInput mCurrent;
+    // The car driven: the active "Player", followed when another one takes over.
+    TaggedObject mPlayer{"Player"};
+    HeldComponent<VehicleController> mCar;
+    HeldComponent<RigidBody> mBody;
 };
 
 }  // namespace stuntway

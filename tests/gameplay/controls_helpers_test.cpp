@@ -2,6 +2,7 @@
 // helpers, Handling and GCnewone.
 #include "game_flow/saved_keys.h"
 #include "game_flow/scene_helpers.h"
+#include "game_flow/scene_wiring.h"
 #include "gameplay_fixture.h"
 #include "platform/input.h"
 #include "vehicles/driving_bindings.h"
@@ -86,6 +87,58 @@ TEST_F(ControlsTest, KeysScriptsAndButtonsDriveOnlyWhileThePanelShows) {
     Frames(1);
     scene.ui->RcPanel->SetActive(false);
     EXPECT_EQ(car->throttleInput, 0);
+}
+
+TEST_F(ControlsTest, ControlsAndCameraFollowWhicheverCarIsTheActivePlayer) {
+    Open();
+    SceneObject& cam = engine.CreateObject("DriveCam");
+    auto& chase = cam.AddComponent<ChaseCamera>();
+    cam.AddComponent<PlayerCameraTarget>();
+    scene.ui->ModleSelctionBtn();
+    DrivingControls::scripted.throttle = 1;
+    std::vector<Handle<SceneObject>> cars(scene.ui->CarModle.begin(), scene.ui->CarModle.end());
+    auto carAt = [&](int m) -> SceneObject& { return *cars[static_cast<std::size_t>(m)]; };
+    // After each change, exactly the car in front drives and the camera follows it.
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int driven;
+    };
+    const Case cases[] = {
+        {"the showroom's car", [] {}, 0},
+        {"switched to the next model", [&] {
+             carAt(0).SetActive(false);
+             carAt(1).SetActive(true);
+         }, 1},
+        {"a later one also on: the first in the scene still drives",
+         [&] { carAt(2).SetActive(true); }, 1},
+        {"an earlier one back on comes first", [&] { carAt(0).SetActive(true); }, 0},
+        {"the driven one switched off", [&] { carAt(0).SetActive(false); }, 1},
+        {"the driven one destroyed", [&] { engine.Destroy(carAt(1)); }, 2},
+        {"a new car spawned once the old are gone", [&] {
+             engine.Destroy(carAt(2));
+             SceneObject& spawned = engine.CreateObject("Spawned");
+             spawned.AddComponent<VehicleController>();
+             spawned.SetTag("Player");
+             cars.emplace_back(&spawned);
+         }, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        Frames(1);   // destroys happen at the end of the frame
+        for (auto& h : cars)
+            if (h) h->GetComponent<VehicleController>()->throttleInput = 0;
+        Frames(1);
+        ASSERT_EQ(engine.FindWithTag("Player"), &carAt(c.driven)) << "the case sets up that car";
+        EXPECT_EQ(chase.target.TryGet(), &carAt(c.driven));
+        for (std::size_t m = 0; m < cars.size(); ++m) {
+            if (!cars[m]) continue;
+            EXPECT_EQ(cars[m]->GetComponent<VehicleController>()->throttleInput,
+                      static_cast<int>(m) == c.driven ? 1.0f : 0.0f)
+                << "car " << m;
+        }
+    }
 }
 
 TEST_F(GameplayTest, HandlingLoadsByBuildIndexAndClosesItsPanel) {
