@@ -1,11 +1,11 @@
 #include "backends/bullet/bullet_shapes.h"
 
-#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "backends/bullet/bullet_edges.h"
 #include "core/log.h"
 #include "core/scene_object.h"
 
@@ -107,8 +107,7 @@ bool MakeShape(const Collider& collider, bool moving, ShapeRecord& out) {
         auto shape = std::make_unique<btBvhTriangleMeshShape>(array.get(), true);
         // A box sliding over the mesh would catch on the edges between triangles of a flat
         // road; the edge map lets contacts there take the face's normal instead.
-        out.edges = std::make_unique<btTriangleInfoMap>();
-        btGenerateInternalEdgeInfo(shape.get(), out.edges.get());
+        out.edges = std::make_unique<EdgeMap>(*shape);
         out.shape = std::move(shape);
         out.mesh = std::move(array);
         return true;

@@ -8,14 +8,15 @@
 
 class btCollisionShape;
 class btStridingMeshInterface;
-struct btTriangleInfoMap;
 
 namespace stuntway::bullet {
+
+class EdgeMap;
 
 struct ShapeRecord {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btStridingMeshInterface> mesh;   // triangles a mesh shape reads
-    std::unique_ptr<btTriangleInfoMap> edges;        // static meshes: which edges are inner
+    std::unique_ptr<EdgeMap> edges;                  // static meshes: which edges are inner
     std::shared_ptr<const TriangleMesh> source;      // kept alive while `mesh` points into it
     std::vector<Vec3> scaledVertices;                // when the object is scaled
     float volume = 0;                                // m^3, weighs the centre of mass

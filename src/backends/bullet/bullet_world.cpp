@@ -2,6 +2,7 @@
 // object poses to bodies before a step and reading the simulated poses back after it.
 #include "backends/bullet/bullet_world.h"
 
+#include "backends/bullet/bullet_edges.h"
 #include "backends/bullet/bullet_world_impl.h"
 #include "core/time.h"
 
@@ -147,6 +148,13 @@ int BulletWorld::StaticColliderCount() const {
     int n = 0;
     for (auto& c : mImpl->colliders)
         if (!c->body && c->object) ++n;
+    return n;
+}
+
+int BulletWorld::PreparedEdgeTriangles() const {
+    int n = 0;
+    for (auto& c : mImpl->colliders)
+        if (c->shape.edges) n += c->shape.edges->PreparedCount();
     return n;
 }
 

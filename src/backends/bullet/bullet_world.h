@@ -31,6 +31,8 @@ public:
     // Counts, for tests and benchmarks.
     int BodyCount() const;
     int StaticColliderCount() const;
+    // Mesh triangles whose inner-edge entries contacts have asked for so far.
+    int PreparedEdgeTriangles() const;
 
     // ---- EngineSystem
     void BeginFrame() override;
