@@ -3,7 +3,8 @@
 // world with a stock raycast vehicle on the same mesh, our floor. Ratios are counters:
 // `x_bare` (ours over bare) on BM_StepOneVehicle, `x_active` (with the parked models over
 // without) on BM_StepOneVehicleWith27Inactive; each needs its partner in the same run.
-// Also: building track colliders, the bench mesh's and real levels' road colliders.
+// Also: building track colliders (the bench mesh, loaded anew, again and switched back on) and
+// real levels' road colliders as the track builder makes them.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -262,10 +263,12 @@ void BM_StepBareBulletVehicle(benchmark::State& state) {
 
 // ---- colliders --------------------------------------------------------------------------------
 
-// Building a track collider (its tree and its edge map) when a level loads, and again for
-// the same mesh once its level was switched off and on.
-void BuildColliders(benchmark::State& state, std::shared_ptr<const TriangleMesh> mesh,
-                    bool sameMeshAgain) {
+// Building a track collider when a level loads: new triangles each time (`Fresh`), an equal
+// copy of the last ones (`Reloaded`: the scene loaded again), or the same collider switched
+// off and on (`Reactivated`).
+enum class Load { Fresh, Reloaded, Reactivated };
+
+void BuildColliders(benchmark::State& state, std::shared_ptr<const TriangleMesh> mesh, Load load) {
     Log::SetSink(nullptr);
     bullet::BulletWorld world;
     Engine engine;
@@ -276,9 +279,11 @@ void BuildColliders(benchmark::State& state, std::shared_ptr<const TriangleMesh>
     SceneObject& holder = engine.CreateObject("Level");
     holder.AddComponent<MeshCollider>().mesh = mesh;
     world.StaticColliderCount();
-    if (sameMeshAgain) holder.SetActive(false);
+    holder.SetActive(false);
+    const int builtBefore = world.MeshShapesBuilt();
+    int lifts = 0;
     for (auto _ : state) {
-        if (sameMeshAgain) {
+        if (load == Load::Reactivated) {
             holder.SetActive(true);
             benchmark::DoNotOptimize(world.StaticColliderCount());
             state.PauseTiming();
@@ -286,10 +291,10 @@ void BuildColliders(benchmark::State& state, std::shared_ptr<const TriangleMesh>
             state.ResumeTiming();
             continue;
         }
-        // A fresh copy each time: a new level's mesh.
         state.PauseTiming();
         SceneObject& track = engine.CreateObject("Track");
         auto copy = std::make_shared<TriangleMesh>(*mesh);
+        if (load == Load::Fresh) copy->vertices[0].y += 0.001f * static_cast<float>(++lifts);
         state.ResumeTiming();
         track.AddComponent<MeshCollider>().mesh = std::move(copy);
         benchmark::DoNotOptimize(world.StaticColliderCount());   // builds pending colliders
@@ -299,11 +304,17 @@ void BuildColliders(benchmark::State& state, std::shared_ptr<const TriangleMesh>
         state.ResumeTiming();
     }
     state.counters["triangles"] = static_cast<double>(mesh->indices.size() / 3);
+    state.counters["trees"] = world.MeshShapesBuilt() - builtBefore;
 }
 
-void BM_BuildTrackCollider(benchmark::State& state) { BuildColliders(state, TrackMesh(), false); }
-void BM_RebuildTrackColliderSameMesh(benchmark::State& state) {
-    BuildColliders(state, TrackMesh(), true);
+void BM_BuildTrackCollider(benchmark::State& state) {
+    BuildColliders(state, TrackMesh(), Load::Fresh);
+}
+void BM_ReloadTrackCollider(benchmark::State& state) {
+    BuildColliders(state, TrackMesh(), Load::Reloaded);
+}
+void BM_ReactivateTrackCollider(benchmark::State& state) {
+    BuildColliders(state, TrackMesh(), Load::Reactivated);
 }
 
 // A real level's road collider, as the track builder makes it: args mode, level.
@@ -327,11 +338,12 @@ void BM_BuildLevelCollider(benchmark::State& state) {
         state.SkipWithError("the level has no road collider");
         return;
     }
-    BuildColliders(state, mesh, false);
+    BuildColliders(state, mesh, Load::Fresh);
 }
 
 BENCHMARK(BM_BuildTrackCollider)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RebuildTrackColliderSameMesh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReloadTrackCollider)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReactivateTrackCollider)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildLevelCollider)->Args({0, 0})->Args({0, 14})->Args({1, 14})->Args({2, 14})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepBareBulletVehicle)->Unit(benchmark::kMicrosecond);

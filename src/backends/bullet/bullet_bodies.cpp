@@ -67,7 +67,7 @@ void BulletWorld::Impl::Build(BackendBody& b) {
 
     auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
     btTransform shift(btQuaternion::getIdentity(), ToBt(-b.com));
-    for (auto* c : b.solids) compound->addChildShape(shift * c->localInBody, c->shape.shape.get());
+    for (auto* c : b.solids) compound->addChildShape(shift * c->localInBody, c->shape.Shape());
     if (b.solids.empty()) {
         if (!b.placeholder) b.placeholder = std::make_unique<btSphereShape>(0.05f);
         compound->addChildShape(btTransform::getIdentity(), b.placeholder.get());

@@ -121,6 +121,7 @@ struct BulletWorld::Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    MeshShapeCache meshShapes;   // outlives the colliders that share its shapes
 
     std::vector<std::unique_ptr<BackendBody>> bodies;        // join order
     std::vector<std::unique_ptr<BackendCollider>> colliders; // join order
