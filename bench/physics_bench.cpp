@@ -8,10 +8,13 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "backends/bullet/bullet_world.h"
@@ -23,6 +26,23 @@
 #include "platform/physics3d.h"
 #include "track/level_data.h"
 #include "track/track_builder.h"
+
+// Every allocation through operator new counts (Bullet's own go through its aligned allocator
+// and do not), for the allocations per step of our code.
+namespace {
+std::atomic<long long> gAllocations{0};
+}  // namespace
+// The replaced pair is malloc and free on both sides; the compiler cannot see that they match.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace stuntway {
 namespace {
@@ -59,12 +79,17 @@ std::map<std::string, double>& PerStep() {
 }
 
 // Times the loop in wall seconds per iteration (restarts included: one per lap, negligible).
+// Also counts allocations per iteration (`allocs`).
 template <class Step>
 double TimedLoop(benchmark::State& state, Step&& step) {
+    const long long allocationsBefore = gAllocations.load();
     const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state) step();
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - begin;
-    return state.iterations() > 0 ? spent.count() / static_cast<double>(state.iterations()) : 0;
+    if (state.iterations() == 0) return 0;
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["allocs"] = static_cast<double>(gAllocations.load() - allocationsBefore) / n;
+    return spent.count() / n;
 }
 
 void Ratio(benchmark::State& state, const char* counter, double ours, const std::string& base) {

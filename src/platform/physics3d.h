@@ -151,6 +151,7 @@ struct RaycastHit {
     Vec3 normalWorld;
     float distance = 0;              ///< m from the origin
     Handle<SceneObject> object;      ///< the collider's object
+    Handle<RigidBody> body;          ///< the body the collider moves with; empty when static
 };
 
 class Physics {

@@ -245,6 +245,36 @@ TEST_F(PhysicsTest, RaycastFindsChildCollidersOfBodiesAndCanIgnoreABody) {
     EXPECT_EQ(hit.object->Name(), "Ground");
 }
 
+// A hit names the body its collider moves with: none for static colliders, the nearest enabled
+// body above otherwise, and none again once that body is switched off.
+TEST_F(PhysicsTest, RaycastHitNamesTheBodyTheColliderMovesWith) {
+    StaticBox("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    SceneObject& car = engine.CreateObject("Car");
+    car.Pose().SetPosition({0, 2, 0});
+    auto& body = car.AddComponent<RigidBody>();
+    body.useGravity = false;
+    SceneObject& trailer = car.AddChild("Trailer");
+    auto& off = trailer.AddComponent<RigidBody>();
+    off.SetEnabled(false);   // a switched-off body in between: the collider moves with the car
+    trailer.AddComponent<BoxCollider>();
+    auto bodyHit = [](float x) {
+        RaycastHit hit;
+        EXPECT_TRUE(Physics::Raycast({x, 10, 0}, {0, -1, 0}, 20, &hit));
+        return hit;
+    };
+    EXPECT_FALSE(bodyHit(5).body);
+    RaycastHit hit = bodyHit(0);
+    EXPECT_EQ(hit.object->Name(), "Trailer");
+    EXPECT_EQ(hit.body.TryGet(), &body);
+    off.SetEnabled(true);
+    EXPECT_EQ(bodyHit(0).body.TryGet(), &off);
+    off.SetEnabled(false);
+    body.SetEnabled(false);
+    hit = bodyHit(0);
+    EXPECT_EQ(hit.object->Name(), "Trailer");
+    EXPECT_FALSE(hit.body);
+}
+
 TEST_F(PhysicsTest, MovedStaticColliderAndTeleportedBodyAreWhereTheObjectsSay) {
     SceneObject& wall = StaticBox("Wall", {0, 0, 5}, {4, 4, 1});
     RaycastHit hit;
