@@ -366,6 +366,32 @@ TEST_F(VehicleTest, CamerasFollowAndLookBackOnReverse) {
     EXPECT_NEAR(cam.Pose().Position().y, car.Object().Pose().Position().y + follow.height, 0.3f);
 }
 
+// Switched off, a driving car leaves the world whole (body, box, wheels); switched on again it
+// drives on from where it was, with the velocity it had.
+TEST_F(VehicleTest, ACarSwitchedOffLeavesTheWorldAndComesBackAsItWas) {
+    VehicleController& car = MakeCar();
+    Settle(car);
+    car.throttleInput = 1;
+    Step(50);
+    RigidBody& body = Body(car);
+    const Vec3 velocity = body.Velocity();
+    const Vec3 position = car.Object().Pose().Position();
+    ASSERT_GT(velocity.z, 3.0f);
+    car.Object().SetActive(false);
+    EXPECT_EQ(world.BodyCount(), 0);
+    EXPECT_EQ(world.StaticColliderCount(), 1);   // the road
+    EXPECT_FALSE(Physics::Raycast(position + Vec3{0, 5, 0}, {0, -1, 0}, 5));
+    EXPECT_EQ(car.GroundedWheelCount(), 0);
+    Step(20);
+    EXPECT_EQ(car.Object().Pose().Position(), position);
+    car.Object().SetActive(true);
+    EXPECT_EQ(world.BodyCount(), 1);
+    EXPECT_EQ(body.Velocity(), velocity);
+    Step();
+    EXPECT_EQ(car.GroundedWheelCount(), 4);
+    EXPECT_NEAR(body.Position().z, position.z + velocity.z * 0.02f, 0.02f);   // simulated pose
+}
+
 // The tyres grip the ground's own motion: a car held on its brakes rides a moving platform, and
 // on the road beside it stays put.
 TEST_F(VehicleTest, ACarHeldOnItsBrakesRidesAMovingPlatform) {
