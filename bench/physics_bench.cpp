@@ -3,6 +3,8 @@
 // world with a stock raycast vehicle on the same mesh, our floor. Ratios are counters:
 // `x_bare` (ours over bare) on BM_StepOneVehicle, `x_active` (with the parked models over
 // without) on BM_StepOneVehicleWith27Inactive; each needs its partner in the same run.
+// BM_PhysicsOnly* run the same drives through the physics share of the frame alone (the world
+// and the car, without the engine's passes over every component), with the same ratios.
 // Also: building track colliders (the bench mesh, loaded anew, again and switched back on) and
 // real levels' road colliders as the track builder makes them.
 #include <benchmark/benchmark.h>
@@ -138,14 +140,33 @@ struct Scene {
     }
 };
 
-double Drive(benchmark::State& state, int parked) {
+// The physics share of a frame as the frame loop runs it, without the loop's passes over the
+// scene's other components (the engine's cost, not the physics'): the world's hooks and the
+// car's step. The car's wheels are stepped by its controller.
+void PhysicsFrame(Scene& scene) {
+    Time::BeginFrame(Time::FixedDeltaTime());
+    scene.world.BeginFrame();
+    while (Time::TakeFixedStep(Time::FixedDeltaTime())) {
+        Time::SetInFixedStep(true);
+        scene.car->OnPhysicsStep();
+        scene.world.StepPhysics(Time::FixedDeltaTime());
+        scene.world.DeliverEvents();
+        Time::SetInFixedStep(false);
+    }
+    scene.world.Render();
+}
+
+double Drive(benchmark::State& state, int parked, bool physicsOnly = false) {
     Scene scene(parked);
     int steps = 0;
     const Transform& pose = scene.car->Object().Pose();
     const double perStep = TimedLoop(state, [&] {
         scene.car->steerInput = WeaveSteer(steps, pose.Position().x, pose.Forward().x);
         scene.car->throttleInput = Throttle(scene.car->speed);
-        scene.engine.RunFrame(Time::FixedDeltaTime());
+        if (physicsOnly)
+            PhysicsFrame(scene);
+        else
+            scene.engine.RunFrame(Time::FixedDeltaTime());
         if (++steps % kStepsPerLap == 0) {
             state.PauseTiming();
             scene.Restart();
@@ -165,6 +186,14 @@ void BM_StepOneVehicle(benchmark::State& state) {
 }
 void BM_StepOneVehicleWith27Inactive(benchmark::State& state) {
     Ratio(state, "x_active", Drive(state, 27), "active");
+}
+void BM_PhysicsOnlyOneVehicle(benchmark::State& state) {
+    const double perStep = Drive(state, 0, true);
+    PerStep()["physics active"] = perStep;
+    Ratio(state, "x_bare", perStep, "bare");
+}
+void BM_PhysicsOnlyOneVehicleWith27Inactive(benchmark::State& state) {
+    Ratio(state, "x_active", Drive(state, 27, true), "physics active");
 }
 
 // ---- bare Bullet: the floor -------------------------------------------------------------------
@@ -374,6 +403,8 @@ BENCHMARK(BM_BuildLevelCollider)->Args({0, 0})->Args({0, 14})->Args({1, 14})->Ar
 BENCHMARK(BM_StepBareBulletVehicle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepOneVehicle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepOneVehicleWith27Inactive)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsOnlyOneVehicle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsOnlyOneVehicleWith27Inactive)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace stuntway

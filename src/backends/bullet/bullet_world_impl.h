@@ -3,7 +3,9 @@
 //
 // Files by role: bullet_world.cpp (the world and its step), bullet_bodies.cpp (building bodies
 // and their state), bullet_colliders.cpp (collider records; joining and leaving the world),
-// bullet_contacts.cpp (touching pairs into notices), bullet_queries.cpp (ray casts).
+// bullet_contacts.cpp (touching pairs into notices), bullet_queries.cpp (ray casts),
+// bullet_shapes.cpp (shapes, static meshes shared by content), bullet_edges.cpp (inner edges of
+// static meshes, worked out as contacts ask).
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
