@@ -374,6 +374,41 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsObjectAndTriggersZones) {
     EXPECT_EQ(zoneProbe.Count("exit"), 1);
 }
 
+// A kinematic body and static solids push nothing on each other, so they are never tested (a
+// hazard sliding through the road): no contact between them; zones, dynamic bodies and
+// switching to dynamic work as ever.
+TEST_F(PhysicsTest, KinematicBodiesPassStaticSolidsButMeetEverythingElse) {
+    SceneObject& floor = StaticBox("Floor", {0, -0.5f, 0}, {40, 1, 40});
+    auto& floorProbe = floor.AddComponent<NoticeProbe>();
+    SceneObject& zone = StaticBox("Zone", {2.5f, 0, 0}, {1, 4, 4}, true);
+    auto& zoneProbe = zone.AddComponent<NoticeProbe>();
+    SceneObject& mover = DynamicBox("Mover", {0, 0.2f, 0}, {2, 1, 2});   // sunk into the floor
+    mover.GetComponent<RigidBody>()->isKinematic = true;
+    auto& moverProbe = mover.AddComponent<NoticeProbe>();
+    SceneObject& drop = DynamicBox("Drop", {0.5f, 2.5f, 0}, {1, 1, 1});
+    for (int i = 0; i < 100; ++i) {   // 1 m/s along +x
+        mover.Pose().SetPosition({i * 0.02f, 0.2f, 0});
+        engine.RunFrame(0.02f);
+    }
+    auto heardFrom = [](const NoticeProbe& p, const std::string& other) {
+        int n = 0;
+        for (const auto& h : p.heard) n += h.other == other;
+        return n;
+    };
+    EXPECT_EQ(heardFrom(floorProbe, "Mover"), 0);
+    EXPECT_EQ(heardFrom(moverProbe, "Floor"), 0);
+    EXPECT_EQ(heardFrom(zoneProbe, "Mover"), 1);
+    EXPECT_GE(heardFrom(moverProbe, "Drop"), 1);   // its only contacts: it may settle in hops
+    EXPECT_EQ(heardFrom(moverProbe, "Drop"), moverProbe.Count("contact"));
+    EXPECT_LT(drop.Pose().Position().y, 1.5f);   // it landed on the mover, not through it
+    // Made dynamic, the same body lands on the floor and reports it.
+    mover.GetComponent<RigidBody>()->isKinematic = false;
+    mover.Pose().SetPosition({-10, 2, 0});
+    Run(1.5f);
+    EXPECT_NEAR(mover.Pose().Position().y, 0.5f, 0.05f);
+    EXPECT_EQ(heardFrom(floorProbe, "Mover"), 1);
+}
+
 TEST_F(PhysicsTest, BodiesLeaveWithTheirObjectAndColliderReturnsToStatic) {
     SceneObject& box = DynamicBox("Box", {0, 5, 0}, {1, 1, 1});
     EXPECT_EQ(world.BodyCount(), 1);

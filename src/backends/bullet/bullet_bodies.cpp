@@ -100,7 +100,9 @@ void BulletWorld::Impl::Build(BackendBody& b) {
         for (auto* other : b.triggers)
             if (other != t) t->object->setIgnoreCollisionCheck(other->object.get(), true);
     }
-    int mask = b.solids.empty() ? 0 : kMaskBodySolid;
+    // A kinematic body and a static solid push nothing: their pair never reaches the narrow
+    // phase (a hazard sliding along a road mesh would test its triangles every step).
+    int mask = b.solids.empty() ? 0 : body.isKinematic ? kMaskKinematicSolid : kMaskBodySolid;
     world.addRigidBody(b.rb.get(), kBodySolid, mask);
     b.inWorld = true;
     b.builtGravityVector = Physics::Gravity();

@@ -73,6 +73,7 @@ enum Group : int {
 };
 constexpr int kMaskStaticSolid = kBodySolid | kBodyTrigger | kRay;
 constexpr int kMaskBodySolid = kStaticSolid | kBodySolid | kStaticTrigger | kBodyTrigger | kRay;
+constexpr int kMaskKinematicSolid = kMaskBodySolid & ~kStaticSolid;
 constexpr int kMaskStaticTrigger = kBodySolid | kBodyTrigger | kRay;
 constexpr int kMaskBodyTrigger = kStaticSolid | kBodySolid | kStaticTrigger | kBodyTrigger | kRay;
 
