@@ -11,8 +11,9 @@
 // RigidBody above them; colliders without one are static. Objects of interpolated bodies show a
 // pose blended between the last two steps during frames; inside OnPhysicsStep every body's
 // object holds its simulated pose. Moving a body's object through its Transform moves the body
-// (as Teleport does); kinematic bodies follow their object every step. A collider that leaves
-// the world (disabled, deactivated, destroyed) sends no exit notice.
+// (as Teleport does); kinematic bodies follow their object every step, and pass through static
+// colliders that are not triggers without a contact (neither would move). A collider that
+// leaves the world (disabled, deactivated, destroyed) sends no exit notice.
 #pragma once
 
 #include <cstdint>
@@ -151,6 +152,7 @@ struct RaycastHit {
     Vec3 normalWorld;
     float distance = 0;              ///< m from the origin
     Handle<SceneObject> object;      ///< the collider's object
+    Handle<RigidBody> body;          ///< the body the collider moves with; empty when static
 };
 
 class Physics {

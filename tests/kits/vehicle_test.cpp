@@ -366,5 +366,49 @@ TEST_F(VehicleTest, CamerasFollowAndLookBackOnReverse) {
     EXPECT_NEAR(cam.Pose().Position().y, car.Object().Pose().Position().y + follow.height, 0.3f);
 }
 
+// Switched off, a driving car leaves the world whole (body, box, wheels); switched on again it
+// drives on from where it was, with the velocity it had.
+TEST_F(VehicleTest, ACarSwitchedOffLeavesTheWorldAndComesBackAsItWas) {
+    VehicleController& car = MakeCar();
+    Settle(car);
+    car.throttleInput = 1;
+    Step(50);
+    RigidBody& body = Body(car);
+    const Vec3 velocity = body.Velocity();
+    const Vec3 position = car.Object().Pose().Position();
+    ASSERT_GT(velocity.z, 3.0f);
+    car.Object().SetActive(false);
+    EXPECT_EQ(world.BodyCount(), 0);
+    EXPECT_EQ(world.StaticColliderCount(), 1);   // the road
+    EXPECT_FALSE(Physics::Raycast(position + Vec3{0, 5, 0}, {0, -1, 0}, 5));
+    EXPECT_EQ(car.GroundedWheelCount(), 0);
+    Step(20);
+    EXPECT_EQ(car.Object().Pose().Position(), position);
+    car.Object().SetActive(true);
+    EXPECT_EQ(world.BodyCount(), 1);
+    EXPECT_EQ(body.Velocity(), velocity);
+    Step();
+    EXPECT_EQ(car.GroundedWheelCount(), 4);
+    EXPECT_NEAR(body.Position().z, position.z + velocity.z * 0.02f, 0.02f);   // simulated pose
+}
+
+// The tyres grip the ground's own motion: a car held on its brakes rides a moving platform, and
+// on the road beside it stays put.
+TEST_F(VehicleTest, ACarHeldOnItsBrakesRidesAMovingPlatform) {
+    SceneObject& platform = DynamicBox("Platform", {0, 0.25f, 0}, {8, 0.5f, 10}, 1000);
+    platform.GetComponent<RigidBody>()->isKinematic = true;
+    VehicleController& car = MakeCar({}, {0, 1.4f, 0});
+    VehicleController& still = MakeCar({}, {-10, 0.9f, 0});
+    Settle(car);
+    const float startX = Body(car).Position().x, stillX = Body(still).Position().x;
+    for (int i = 1; i <= 100; ++i) {   // 2 m/s along +x for 2 s
+        platform.Pose().SetPosition({i * 0.04f, 0.25f, 0});
+        Step();
+    }
+    EXPECT_EQ(car.GroundedWheelCount(), 4);
+    EXPECT_NEAR(Body(car).Position().x - startX, 4.0f, 0.3f);
+    EXPECT_NEAR(Body(still).Position().x, stillX, 0.02f);
+}
+
 }  // namespace
 }  // namespace stuntway::testing

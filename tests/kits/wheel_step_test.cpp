@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "kits/grid_mesh.h"
 #include "kits/vehicle_fixture.h"
 
 namespace stuntway::testing {
@@ -19,20 +20,11 @@ float BumpHeight(float x, float z) {
 }
 
 std::shared_ptr<TriangleMesh> BumpyRoad() {
-    constexpr int kAlong = 320, kAcross = 24;   // 0.5 m cells over 160 m x 12 m
-    auto mesh = std::make_shared<TriangleMesh>();
-    for (int i = 0; i <= kAlong; ++i)
-        for (int j = 0; j <= kAcross; ++j) {
-            const float z = 0.5f * i - 20, x = 0.5f * j - 6;
-            mesh->vertices.push_back({x, BumpHeight(x, z), z});
-        }
-    auto at = [](int i, int j) { return static_cast<std::uint32_t>(i * (kAcross + 1) + j); };
-    for (int i = 0; i < kAlong; ++i)
-        for (int j = 0; j < kAcross; ++j)
-            for (std::uint32_t v : {at(i, j), at(i + 1, j), at(i, j + 1), at(i, j + 1),
-                                    at(i + 1, j), at(i + 1, j + 1)})
-                mesh->indices.push_back(v);
-    return mesh;
+    // 0.5 m cells over 160 m x 12 m.
+    return GridMesh(320, 24, [](int i, int j) {
+        const float z = 0.5f * i - 20, x = 0.5f * j - 6;
+        return Vec3{x, BumpHeight(x, z), z};
+    });
 }
 
 struct DriveResult {

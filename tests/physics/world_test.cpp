@@ -245,6 +245,36 @@ TEST_F(PhysicsTest, RaycastFindsChildCollidersOfBodiesAndCanIgnoreABody) {
     EXPECT_EQ(hit.object->Name(), "Ground");
 }
 
+// A hit names the body its collider moves with: none for static colliders, the nearest enabled
+// body above otherwise, and none again once that body is switched off.
+TEST_F(PhysicsTest, RaycastHitNamesTheBodyTheColliderMovesWith) {
+    StaticBox("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    SceneObject& car = engine.CreateObject("Car");
+    car.Pose().SetPosition({0, 2, 0});
+    auto& body = car.AddComponent<RigidBody>();
+    body.useGravity = false;
+    SceneObject& trailer = car.AddChild("Trailer");
+    auto& off = trailer.AddComponent<RigidBody>();
+    off.SetEnabled(false);   // a switched-off body in between: the collider moves with the car
+    trailer.AddComponent<BoxCollider>();
+    auto bodyHit = [](float x) {
+        RaycastHit hit;
+        EXPECT_TRUE(Physics::Raycast({x, 10, 0}, {0, -1, 0}, 20, &hit));
+        return hit;
+    };
+    EXPECT_FALSE(bodyHit(5).body);
+    RaycastHit hit = bodyHit(0);
+    EXPECT_EQ(hit.object->Name(), "Trailer");
+    EXPECT_EQ(hit.body.TryGet(), &body);
+    off.SetEnabled(true);
+    EXPECT_EQ(bodyHit(0).body.TryGet(), &off);
+    off.SetEnabled(false);
+    body.SetEnabled(false);
+    hit = bodyHit(0);
+    EXPECT_EQ(hit.object->Name(), "Trailer");
+    EXPECT_FALSE(hit.body);
+}
+
 TEST_F(PhysicsTest, MovedStaticColliderAndTeleportedBodyAreWhereTheObjectsSay) {
     SceneObject& wall = StaticBox("Wall", {0, 0, 5}, {4, 4, 1});
     RaycastHit hit;
@@ -342,6 +372,41 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsObjectAndTriggersZones) {
     EXPECT_NEAR(mover.Pose().Position().x, 9.9f, 1e-4f);
     EXPECT_EQ(zoneProbe.Count("enter"), 1);
     EXPECT_EQ(zoneProbe.Count("exit"), 1);
+}
+
+// A kinematic body and static solids push nothing on each other, so they are never tested (a
+// hazard sliding through the road): no contact between them; zones, dynamic bodies and
+// switching to dynamic work as ever.
+TEST_F(PhysicsTest, KinematicBodiesPassStaticSolidsButMeetEverythingElse) {
+    SceneObject& floor = StaticBox("Floor", {0, -0.5f, 0}, {40, 1, 40});
+    auto& floorProbe = floor.AddComponent<NoticeProbe>();
+    SceneObject& zone = StaticBox("Zone", {2.5f, 0, 0}, {1, 4, 4}, true);
+    auto& zoneProbe = zone.AddComponent<NoticeProbe>();
+    SceneObject& mover = DynamicBox("Mover", {0, 0.2f, 0}, {2, 1, 2});   // sunk into the floor
+    mover.GetComponent<RigidBody>()->isKinematic = true;
+    auto& moverProbe = mover.AddComponent<NoticeProbe>();
+    SceneObject& drop = DynamicBox("Drop", {0.5f, 2.5f, 0}, {1, 1, 1});
+    for (int i = 0; i < 100; ++i) {   // 1 m/s along +x
+        mover.Pose().SetPosition({i * 0.02f, 0.2f, 0});
+        engine.RunFrame(0.02f);
+    }
+    auto heardFrom = [](const NoticeProbe& p, const std::string& other) {
+        int n = 0;
+        for (const auto& h : p.heard) n += h.other == other;
+        return n;
+    };
+    EXPECT_EQ(heardFrom(floorProbe, "Mover"), 0);
+    EXPECT_EQ(heardFrom(moverProbe, "Floor"), 0);
+    EXPECT_EQ(heardFrom(zoneProbe, "Mover"), 1);
+    EXPECT_GE(heardFrom(moverProbe, "Drop"), 1);   // its only contacts: it may settle in hops
+    EXPECT_EQ(heardFrom(moverProbe, "Drop"), moverProbe.Count("contact"));
+    EXPECT_LT(drop.Pose().Position().y, 1.5f);   // it landed on the mover, not through it
+    // Made dynamic, the same body lands on the floor and reports it.
+    mover.GetComponent<RigidBody>()->isKinematic = false;
+    mover.Pose().SetPosition({-10, 2, 0});
+    Run(1.5f);
+    EXPECT_NEAR(mover.Pose().Position().y, 0.5f, 0.05f);
+    EXPECT_EQ(heardFrom(floorProbe, "Mover"), 1);
 }
 
 TEST_F(PhysicsTest, BodiesLeaveWithTheirObjectAndColliderReturnsToStatic) {

@@ -67,7 +67,7 @@ void BulletWorld::Impl::Build(BackendBody& b) {
 
     auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
     btTransform shift(btQuaternion::getIdentity(), ToBt(-b.com));
-    for (auto* c : b.solids) compound->addChildShape(shift * c->localInBody, c->shape.shape.get());
+    for (auto* c : b.solids) compound->addChildShape(shift * c->localInBody, c->shape.Shape());
     if (b.solids.empty()) {
         if (!b.placeholder) b.placeholder = std::make_unique<btSphereShape>(0.05f);
         compound->addChildShape(btTransform::getIdentity(), b.placeholder.get());
@@ -100,7 +100,9 @@ void BulletWorld::Impl::Build(BackendBody& b) {
         for (auto* other : b.triggers)
             if (other != t) t->object->setIgnoreCollisionCheck(other->object.get(), true);
     }
-    int mask = b.solids.empty() ? 0 : kMaskBodySolid;
+    // A kinematic body and a static solid push nothing: their pair never reaches the narrow
+    // phase (a hazard sliding along a road mesh would test its triangles every step).
+    int mask = b.solids.empty() ? 0 : body.isKinematic ? kMaskKinematicSolid : kMaskBodySolid;
     world.addRigidBody(b.rb.get(), kBodySolid, mask);
     b.inWorld = true;
     b.builtGravityVector = Physics::Gravity();

@@ -22,7 +22,7 @@ void BulletWorld::Impl::AttachToBody(BackendCollider& c, BackendBody& b) {
     c.body = &b;
     if (c.collider->isTrigger) {
         c.object = std::make_unique<btCollisionObject>();
-        c.object->setCollisionShape(c.shape.shape.get());
+        c.object->setCollisionShape(c.shape.Shape());
         c.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
                                     btCollisionObject::CF_NO_CONTACT_RESPONSE);
         c.object->setActivationState(DISABLE_DEACTIVATION);
@@ -40,10 +40,10 @@ void BulletWorld::Impl::AttachToBody(BackendCollider& c, BackendBody& b) {
 void BulletWorld::Impl::MakeStatic(BackendCollider& c) {
     c.body = nullptr;
     c.object = std::make_unique<btCollisionObject>();
-    c.object->setCollisionShape(c.shape.shape.get());
+    c.object->setCollisionShape(c.shape.Shape());
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (c.collider->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    if (c.shape.edges) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;   // inner edges
+    if (c.shape.Edges()) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;   // inner edges
     c.object->setCollisionFlags(flags);
     c.object->setUserIndex(kOwnerCollider);
     c.object->setUserIndex2(0);
@@ -97,7 +97,7 @@ void BulletWorld::Impl::Sync() {
             moving = b != nullptr;
             // A collider without a shape (an empty mesh) stays in the books and collides with
             // nothing.
-            if (!MakeShape(*c->collider, moving, c->shape)) continue;
+            if (!MakeShape(*c->collider, moving, meshShapes, c->shape)) continue;
             if (b)
                 AttachToBody(*c, *b);
             else

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "backends/bullet/bullet_edges.h"
 #include "backends/bullet/bullet_world.h"
 #include "backends/bullet/bullet_world_impl.h"
 #include "core/scene_object.h"
@@ -15,8 +16,11 @@ namespace stuntway::bullet {
 
 bool AdjustMeshEdgeContact(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int partA,
                            int indexA, const btCollisionObjectWrapper* b, int partB, int indexB) {
-    // The utility looks for the triangle on its first object and leaves other pairs alone.
+    // The utility looks for the triangle on its first object and leaves other pairs alone;
+    // the triangle's entry in the edge map is worked out when first asked for.
+    PrepareEdgeContact(b, partB, indexB);
     btAdjustInternalEdgeContacts(cp, b, a, partB, indexB);
+    PrepareEdgeContact(a, partA, indexA);
     btAdjustInternalEdgeContacts(cp, a, b, partA, indexA);
     return true;
 }

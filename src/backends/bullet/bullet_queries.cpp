@@ -132,6 +132,7 @@ bool BulletWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDi
         hit->normalWorld = FromBt(cb.m_hitNormalWorld.normalized());
         hit->distance = cb.m_closestHitFraction * maxDistance;
         hit->object = c ? Handle<SceneObject>(&c->collider->Object()) : Handle<SceneObject>();
+        hit->body = c && c->body ? Handle<RigidBody>(c->body->body) : Handle<RigidBody>();
     }
     return true;
 }

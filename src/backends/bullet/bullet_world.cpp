@@ -2,6 +2,10 @@
 // object poses to bodies before a step and reading the simulated poses back after it.
 #include "backends/bullet/bullet_world.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "backends/bullet/bullet_edges.h"
 #include "backends/bullet/bullet_world_impl.h"
 #include "core/time.h"
 
@@ -149,6 +153,21 @@ int BulletWorld::StaticColliderCount() const {
         if (!c->body && c->object) ++n;
     return n;
 }
+
+int BulletWorld::PreparedEdgeTriangles() const {
+    // Colliders may share a mesh shape: each map counts once.
+    std::vector<const EdgeMap*> seen;
+    int n = 0;
+    for (auto& c : mImpl->colliders)
+        if (const EdgeMap* map = c->shape.Edges();
+            map && std::find(seen.begin(), seen.end(), map) == seen.end()) {
+            seen.push_back(map);
+            n += map->PreparedCount();
+        }
+    return n;
+}
+
+int BulletWorld::MeshShapesBuilt() const { return mImpl->meshShapes.Builds(); }
 
 // Shown poses follow the engine's fixed-step backlog: steps read and write the simulated poses,
 // and whenever no step is due the objects show the blend for the time left over.

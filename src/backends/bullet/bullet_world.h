@@ -31,6 +31,10 @@ public:
     // Counts, for tests and benchmarks.
     int BodyCount() const;
     int StaticColliderCount() const;
+    // Mesh triangles whose inner-edge entries contacts have asked for so far.
+    int PreparedEdgeTriangles() const;
+    // Static mesh trees built so far (meshes with the same triangles share one).
+    int MeshShapesBuilt() const;
 
     // ---- EngineSystem
     void BeginFrame() override;

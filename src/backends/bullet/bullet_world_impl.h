@@ -3,7 +3,9 @@
 //
 // Files by role: bullet_world.cpp (the world and its step), bullet_bodies.cpp (building bodies
 // and their state), bullet_colliders.cpp (collider records; joining and leaving the world),
-// bullet_contacts.cpp (touching pairs into notices), bullet_queries.cpp (ray casts).
+// bullet_contacts.cpp (touching pairs into notices), bullet_queries.cpp (ray casts),
+// bullet_shapes.cpp (shapes, static meshes shared by content), bullet_edges.cpp (inner edges of
+// static meshes, worked out as contacts ask).
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
@@ -71,6 +73,7 @@ enum Group : int {
 };
 constexpr int kMaskStaticSolid = kBodySolid | kBodyTrigger | kRay;
 constexpr int kMaskBodySolid = kStaticSolid | kBodySolid | kStaticTrigger | kBodyTrigger | kRay;
+constexpr int kMaskKinematicSolid = kMaskBodySolid & ~kStaticSolid;
 constexpr int kMaskStaticTrigger = kBodySolid | kBodyTrigger | kRay;
 constexpr int kMaskBodyTrigger = kStaticSolid | kBodySolid | kStaticTrigger | kBodyTrigger | kRay;
 
@@ -121,6 +124,7 @@ struct BulletWorld::Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    MeshShapeCache meshShapes;   // outlives the colliders that share its shapes
 
     std::vector<std::unique_ptr<BackendBody>> bodies;        // join order
     std::vector<std::unique_ptr<BackendCollider>> colliders; // join order

@@ -135,14 +135,21 @@ WheelCollider* VehicleController::Wheel(int index) const {
     return mWheels[index].TryGet();
 }
 
-void VehicleController::StepWheels() {
+std::array<WheelCollider::Mount, 4> VehicleController::Mounts() const {
+    std::array<WheelCollider::Mount, 4> mounts{};
+    for (int i = 0; i < 4; ++i)
+        if (WheelCollider* w = mWheels[i].TryGet()) mounts[i] = w->MountNow();
+    return mounts;
+}
+
+void VehicleController::StepWheels(const std::array<WheelCollider::Mount, 4>& mounts) {
     std::array<WheelCollider*, 4> stepped{};   // this step only
     int grounded = 0;
     for (int i = 0; i < 4; ++i) {
         WheelCollider* w = mWheels[i].TryGet();
         if (!w || !w->mStarted || !w->IsActiveAndEnabled()) continue;
         stepped[i] = w;
-        w->ProbeGround();
+        w->ProbeGround(mounts[i]);
         grounded += w->IsGrounded();
     }
     const float shareMass = mApplied.mass / std::max(grounded, 1);
@@ -153,7 +160,7 @@ void VehicleController::StepWheels() {
 void VehicleController::OnPhysicsStep() {
     RigidBody* body = mBody.TryGet();
     if (!body || !body->InWorld()) {
-        StepWheels();   // off the ground: they only spin, on the inputs they have
+        StepWheels(Mounts());   // off the ground: they only spin, on the inputs they have
         return;
     }
     const float dt = Time::FixedDeltaTime();
@@ -242,6 +249,8 @@ void VehicleController::OnPhysicsStep() {
         w->brakeTorque = torque;
     }
 
+    // Nothing below moves the wheel objects: their frames are read once for the step.
+    const std::array<WheelCollider::Mount, 4> mounts = Mounts();
     // The aids above and the anti-roll bars read the wheels as the last step left them.
     // Anti-roll bars: the more compressed side of an axle is pushed up, the other pulled down.
     for (auto [left, right] : {std::pair{kFrontLeft, kFrontRight}, std::pair{kRearLeft, kRearRight}}) {
@@ -251,10 +260,8 @@ void VehicleController::OnPhysicsStep() {
         float force = (l->Compression() - r->Compression()) * spec.antiRoll;
         if (force == 0) continue;
         Vec3 up = rotation * Vec3::Up();
-        Vec3 lp, rp;
-        Quat q;
-        l->GetWorldPose(lp, q);
-        r->GetWorldPose(rp, q);
+        const Vec3 lp = l->CentreUnder(mounts[left]);
+        const Vec3 rp = r->CentreUnder(mounts[right]);
         if (l->IsGrounded()) body->AddForceAtPosition(up * force, lp);
         if (r->IsGrounded()) body->AddForceAtPosition(up * -force, rp);
     }
@@ -263,7 +270,7 @@ void VehicleController::OnPhysicsStep() {
     const float airSpeed = velocity.Length();
     if (airSpeed > 0.1f) body->AddForce(velocity * (-kAirDrag * airSpeed));
 
-    StepWheels();
+    StepWheels(mounts);
 }
 
 void VehicleController::OnLateFrame() {

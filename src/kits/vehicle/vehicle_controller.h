@@ -64,7 +64,10 @@ public:
 
 private:
     void ApplySpec();
-    void StepWheels();
+    // Steps the wheels: all probes (from `mounts`, the wheels' frames of this step), then all
+    // forces.
+    void StepWheels(const std::array<WheelCollider::Mount, 4>& mounts);
+    std::array<WheelCollider::Mount, 4> Mounts() const;
     VehicleSpec mApplied;            // what the wheels and body were last set from
     std::array<Handle<WheelCollider>, 4> mWheels;
     Handle<RigidBody> mBody;

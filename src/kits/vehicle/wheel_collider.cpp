@@ -92,11 +92,21 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const {
     return true;
 }
 
-void WheelCollider::GetWorldPose(Vec3& positionWorld, Quat& rotationWorld) const {
+WheelCollider::Mount WheelCollider::MountNow() const {
+    // Each world query walks the hierarchy: the rotation is read once, and the mount point is
+    // TransformPoint's own sum with that rotation.
     const Transform& t = Pose();
-    Vec3 up = t.Up();
-    positionWorld = t.TransformPoint(center) - up * (suspensionDistance - mCompression);
-    rotationWorld = t.Rotation() * Quat::AngleAxis(steerAngle, Vec3::Up()) *
+    Mount m;
+    m.rotation = t.Rotation();
+    m.up = m.rotation * Vec3::Up();
+    m.point = t.Position() + m.rotation * Scale(t.LossyScale(), center);
+    return m;
+}
+
+void WheelCollider::GetWorldPose(Vec3& positionWorld, Quat& rotationWorld) const {
+    const Mount m = MountNow();
+    positionWorld = CentreUnder(m);
+    rotationWorld = m.rotation * Quat::AngleAxis(steerAngle, Vec3::Up()) *
                     Quat::AngleAxis(mSpinDegrees, Vec3::Right());
 }
 
@@ -119,7 +129,7 @@ void WheelCollider::OnPhysicsStep() {
 }
 
 void WheelCollider::StepAlone() {
-    ProbeGround();
+    ProbeGround(MountNow());
     RigidBody* body = mBody.TryGet();
     if (!mGrounded) {
         ApplyForces(0, 0);
@@ -144,16 +154,15 @@ void WheelCollider::CountWheels(const SceneObject& object, int& wheels, int& gro
         if (child->ActiveSelf()) CountWheels(*child, wheels, grounded);
 }
 
-void WheelCollider::ProbeGround() {
+void WheelCollider::ProbeGround(const Mount& mount) {
     RigidBody* body = FindBody();
-    const Transform& t = Pose();
-    mProbe.rotationWorld = t.Rotation();
-    mProbe.upWorld = mProbe.rotationWorld * Vec3::Up();
-    const Vec3 mount = t.TransformPoint(center);
+    mProbe.rotationWorld = mount.rotation;
+    mProbe.upWorld = mount.up;
     const float reach = suspensionDistance + radius;
     mProbe.ray = RaycastHit{};
     mGrounded = body && body->InWorld() &&
-                Physics::Raycast(mount, mProbe.upWorld * -1.0f, reach, &mProbe.ray, false, body);
+                Physics::Raycast(mount.point, mProbe.upWorld * -1.0f, reach, &mProbe.ray, false,
+                                 body);
     if (!mGrounded) {
         mCompression = 0;
         mHit = WheelHit{};
@@ -202,7 +211,8 @@ WheelCollider::TyreFrame WheelCollider::FrameOnGround(const RigidBody& body) con
     TyreFrame f;
     Vec3 groundVelocity;
     RigidBody* groundBody = nullptr;
-    if (ray.object) groundBody = ray.object->GetComponentInParent<RigidBody>();
+    // Static ground moves with no body: only a body's collider sends the search up its objects.
+    if (ray.body && ray.object) groundBody = ray.object->GetComponentInParent<RigidBody>();
     if (groundBody && groundBody->InWorld())
         groundVelocity = groundBody->PointVelocity(ray.pointWorld);
     f.contactVelocity = body.PointVelocity(ray.pointWorld) - groundVelocity;

@@ -115,6 +115,19 @@ private:
         float gForward = 0, gSide = 0;   // m/s^2, gravity along forward and side
     };
 
+    // The wheel object's frame in the world as it stands: rotation (without steer), up axis
+    // and the mount point (the top of the travel). Read once per step by its stepper.
+    struct Mount {
+        Quat rotation;
+        Vec3 up;
+        Vec3 point;
+    };
+    Mount MountNow() const;
+    // The wheel's centre under `mount` at the current compression.
+    Vec3 CentreUnder(const Mount& mount) const {
+        return mount.point - mount.up * (suspensionDistance - mCompression);
+    }
+
     void Validate();
     RigidBody* FindBody();
     // The wheel's own step, for a wheel without a controller.
@@ -123,7 +136,7 @@ private:
     void CountWheels(const SceneObject& object, int& wheels, int& grounded) const;
     // ---- one step, in two passes (see the header comment)
     // Suspension ray cast under the wheel's body: sets the grounded flag and the compression.
-    void ProbeGround();
+    void ProbeGround(const Mount& mount);
     // The probed wheel's forces on its body (or its free spin in the air), then its rpm and
     // spin angle. Masses in kg: `sprungMass` is what the spring carries at rest, `shareMass`
     // the part of the car this tyre holds back.
