@@ -92,6 +92,31 @@ TEST_P(BikeOnRoad, StandingBikeSharesItsWeightEveryStep) {
     }
 }
 
+// Stopped on the front brake and put back on its wheels in place with one step of R, a bike
+// stands: its centre of mass hangs below the wheels' contact line.
+TEST_P(BikeOnRoad, RestartedInPlaceAtAStandstillStaysUp) {
+    BikeSpec spec;
+    ASSERT_TRUE(LoadBikeSpec(GetParam(), spec));
+    AddHub();
+    BikeRig r = MakeBike(spec, {0, 0.8f, 0});
+    Step(75);
+    hub->Vertical = 0.9f;
+    Step(150);
+    hub->Vertical = -1;
+    for (int i = 0; i < 300 && r.bike->bikeSpeed > 0.3f; ++i) Step();
+    hub->Vertical = 0;
+    ASSERT_FALSE(r.bike->crashed);
+    hub->restartBike = true;
+    Step();
+    hub->restartBike = false;
+    for (int i = 0; i < 100; ++i) {
+        Step();
+        ASSERT_FALSE(r.bike->crashed) << "step " << i;
+    }
+    EXPECT_LT(std::fabs(Signed(r.bike->Pose().LocalEulerAngles().z)), 5.0f);
+    EXPECT_LT(std::fabs(Signed(r.bike->Pose().LocalEulerAngles().x)), 5.0f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Bikes, BikeOnRoad, ::testing::Values("sport", "chopper", "motard"));
 
 // Full front brake from 40 km/h: the sport and motard bikes stand on the front wheel (rear up,
