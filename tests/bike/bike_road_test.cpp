@@ -2,6 +2,8 @@
 // mass alone; the front brake's stoppie shift and the ground probe under the bike's own body.
 #include <cmath>
 #include <cstdio>
+#include <ostream>
+#include <string>
 
 #include "bike/bike_spec.h"
 #include "bike_fixture.h"
@@ -69,7 +71,109 @@ TEST_P(BikeOnRoad, LeansIntoATurnAndComesRound) {
     EXPECT_LT(r.bike->Pose().LocalEulerAngles().y, 180.0f);
 }
 
+// Standing still, the two springs carry the weight between them from step to step; a damper
+// too strong for the bike's pitch inertia at the physics rate rocks it at the step rate
+// instead, one wheel holding the whole weight and the other none (and so no brake grip).
+TEST_P(BikeOnRoad, StandingBikeSharesItsWeightEveryStep) {
+    BikeSpec spec;
+    ASSERT_TRUE(LoadBikeSpec(GetParam(), spec));
+    AddHub();
+    BikeRig r = MakeBike(spec, {0, 0.8f, 0});
+    Step(100);
+    const float weight = spec.mass * 9.81f;
+    for (int i = 0; i < 20; ++i) {
+        Step();
+        WheelHit front, rear;
+        ASSERT_TRUE(r.front->GetGroundHit(front));
+        ASSERT_TRUE(r.rear->GetGroundHit(rear));
+        EXPECT_GT(front.force, 0.3f * weight) << "step " << i;
+        EXPECT_GT(rear.force, 0.3f * weight) << "step " << i;
+        EXPECT_NEAR(front.force + rear.force, weight, 0.05f * weight) << "step " << i;
+    }
+}
+
+// Stopped on the front brake and put back on its wheels in place with one step of R, a bike
+// stands: its centre of mass hangs below the wheels' contact line.
+TEST_P(BikeOnRoad, RestartedInPlaceAtAStandstillStaysUp) {
+    BikeSpec spec;
+    ASSERT_TRUE(LoadBikeSpec(GetParam(), spec));
+    AddHub();
+    BikeRig r = MakeBike(spec, {0, 0.8f, 0});
+    Step(75);
+    hub->Vertical = 0.9f;
+    Step(150);
+    hub->Vertical = -1;
+    for (int i = 0; i < 300 && r.bike->bikeSpeed > 0.3f; ++i) Step();
+    hub->Vertical = 0;
+    ASSERT_FALSE(r.bike->crashed);
+    hub->restartBike = true;
+    Step();
+    hub->restartBike = false;
+    for (int i = 0; i < 100; ++i) {
+        Step();
+        ASSERT_FALSE(r.bike->crashed) << "step " << i;
+    }
+    EXPECT_LT(std::fabs(Signed(r.bike->Pose().LocalEulerAngles().z)), 5.0f);
+    EXPECT_LT(std::fabs(Signed(r.bike->Pose().LocalEulerAngles().x)), 5.0f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Bikes, BikeOnRoad, ::testing::Values("sport", "chopper", "motard"));
+
+// Full front brake from 40 km/h: the sport and motard bikes stand on the front wheel (rear up,
+// nose down several degrees) and come back down; the heavy chopper brakes as hard but stays on
+// both wheels. None of them goes over.
+struct BrakeCase {
+    const char* bike;
+    bool stoppie;
+};
+
+void PrintTo(const BrakeCase& c, std::ostream* os) { *os << c.bike; }
+
+class FrontBrakeFrom40 : public BikeRoadTest, public ::testing::WithParamInterface<BrakeCase> {};
+
+TEST_P(FrontBrakeFrom40, StoppieOrNotAsTheBikeIsBuilt) {
+    const BrakeCase& c = GetParam();
+    BikeSpec spec;
+    ASSERT_TRUE(LoadBikeSpec(c.bike, spec));
+    AddHub();
+    BikeRig r = MakeBike(spec, {0, 0.8f, 0});
+    Step(100);
+    r.body->SetVelocity(r.bike->Pose().Forward() * (40 / 3.6f));
+    Step();
+    hub->Vertical = -1;
+    float noseDown = 0;
+    int rearUpSteps = 0, to25 = -1, steps = 0;
+    for (; steps < 200 && r.bike->bikeSpeed > 0.3f; ++steps) {
+        Step();
+        ASSERT_FALSE(r.bike->crashed) << c.bike << " went over at step " << steps;
+        noseDown = std::max(noseDown, Signed(r.bike->Pose().LocalEulerAngles().x));
+        rearUpSteps += !r.rear->IsGrounded();
+        if (to25 < 0 && r.bike->bikeSpeed < 25) to25 = steps + 1;
+    }
+    const float dt = Time::FixedDeltaTime();
+    std::printf("%s: 40 to 25 km/h in %.2f s, stopped in %.2f s, nose down %.1f deg, rear up "
+                "%d steps\n", c.bike, to25 * dt, steps * dt, noseDown, rearUpSteps);
+    ASSERT_GT(to25, 0);
+    EXPECT_LT(to25 * dt, 0.8f) << "a hard brake: about 8 m/s2 or more";
+    EXPECT_LT(r.bike->bikeSpeed, 0.5f);
+    if (c.stoppie) {
+        EXPECT_GT(noseDown, 5.0f);
+        EXPECT_GT(rearUpSteps, 5);
+    } else {
+        EXPECT_LT(noseDown, 3.0f);
+        EXPECT_EQ(rearUpSteps, 0);
+    }
+    hub->Vertical = 0;
+    Step(100);
+    EXPECT_FALSE(r.bike->crashed);
+    EXPECT_LT(std::fabs(Signed(r.bike->Pose().LocalEulerAngles().x)), 3.0f) << "back down";
+    EXPECT_TRUE(r.rear->IsGrounded());
+}
+
+INSTANTIATE_TEST_SUITE_P(Bikes, FrontBrakeFrom40,
+                         ::testing::Values(BrakeCase{"sport", true}, BrakeCase{"motard", true},
+                                           BrakeCase{"chopper", false}),
+                         [](const auto& test) { return std::string(test.param.bike); });
 
 // A settled default bike rolling forward at `kmh`.
 BikeRig RollingBike(BikeRoadTest& t, BikeRig r, float kmh) {

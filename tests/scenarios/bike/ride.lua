@@ -92,22 +92,28 @@ assert(count_sounds("bike_gear") >= #gears - 1, "a gear sound per change")
 
 -- Full power lifts the front: a wheelie.
 game.press_key("2")
-local noseUp = 0
+local noseUp, frontUp = 0, false
 local wheelieEnd = game.time() + 0.8
 while game.time() < wheelieEnd do
   game.frames(1)
   noseUp = math.min(noseUp, pitch())
+  frontUp = frontUp or bike("isFrontWheelInAir")
 end
 game.release_key("2")
 game.release_key("w")
 assert(noseUp < -5, "wheelie: nose up " .. -noseUp .. " degrees")
+assert(frontUp, "wheelie: the front wheel leaves the ground")
 
 full_restart()
 
--- Hard on the front brake at speed: the rider's weight climbs over the front wheel (the
--- centre-of-mass marker rises to its stop at -0.1), the bike slows and the tyre squeals.
+-- Hard on the front brake at 40 km/h: the rider's weight climbs over the front wheel (the
+-- centre-of-mass marker rises to its stop at -0.1), the rear lifts in a stoppie that comes
+-- down again, the bike slows hard and the tyre squeals.
 game.press_key("w")
-while bike("bikeSpeed") < 25 do game.frames(1) end
+while bike("bikeSpeed") < 40 do
+  game.frames(1)
+  assert(bike("position").z < 150, "up to speed before the kicker")
+end
 game.release_key("w")
 local before = bike("bikeSpeed")
 local skids = count_sounds("bike_skid")
@@ -115,13 +121,20 @@ local lowest = marker().y
 game.press_key("s")
 game.run(0.1)
 assert(bike("coll_frontWheel.brakeTorque") == bike("frontBrakePower"), "full front brake")
-local highest = lowest
-local untilTime = game.time() + 1.2
+local highest, noseDown, slowedAt = lowest, 0, nil
+local brakeStart = game.time()
+local untilTime = brakeStart + 1.2
 while game.time() < untilTime do
   game.frames(1)
   highest = math.max(highest, marker().y)
+  noseDown = math.max(noseDown, pitch())
+  if not slowedAt and bike("bikeSpeed") < 25 then slowedAt = game.time() - brakeStart end
+  assert(not bike("crashed"), "the stoppie does not throw the bike over")
 end
 game.release_key("s")
+assert(noseDown > 4, string.format("stoppie: nose down %.1f degrees", noseDown))
+assert(slowedAt and slowedAt < 0.8,
+       "40 to 25 km/h within 0.8 s on the front brake: " .. tostring(slowedAt))
 assert(math.abs(highest + 0.1) < 1e-4,
        string.format("stoppie shift: marker from %.3f up to %.3f", lowest, highest))
 assert(bike("bikeSpeed") < before, "braking slows the bike")
