@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "art/names.h"
 #include "automation/autoplay.h"
 #include "backends/sdl_gl/gl_renderer.h"
 #include "backends/sdl_gl/imgui_overlay.h"
@@ -16,6 +17,7 @@
 #include "core/log.h"
 #include "platform/frame_hold.h"
 #include "platform/input.h"
+#include "platform/pictures.h"
 #include "platform/screen_cover.h"
 #include "platform/ui_layout.h"
 
@@ -268,6 +270,8 @@ void PrintTimes(const FrameTimes& t, const std::string& where) {
 
 int RunWindowed(const CommandLine& cl) {
     Runtime runtime(RuntimeOptionsFor(cl));
+    // The splash is the first frame's picture: painted while the window and context come up.
+    Pictures::PaintAhead(pictures::kBgSplash);
     if (cl.autoplay && cl.mode && cl.level) automation::DriveWhenReady(runtime.GetEngine(), *cl.mode, *cl.level);
     WindowLoopOptions wo;
     wo.width = cl.width;

@@ -56,7 +56,7 @@ void DirectionalLight::Describe(Describer<DirectionalLight>& d) {
 GraphicsQualityLevel LevelOf(GraphicsQuality quality) {
     switch (quality) {
         case GraphicsQuality::Low: return {1024, 60, 600, 1};
-        case GraphicsQuality::Medium: return {1024, 90, 1000, 4};
+        case GraphicsQuality::Medium: return {1024, 90, 1000, 1};
         case GraphicsQuality::High: return {2048, 90, 1800, 9};
     }
     return {};

@@ -123,7 +123,10 @@ float Lit() {
 }
 
 void main() {
-    float lit = vSun.r + vSun.g + vSun.b > 0.0 ? Lit() : 1.0;
+    // A loop, not an if: a software rasteriser skips a loop that no pixel of its block enters,
+    // while it runs both sides of an if. Faces turned from the sun need no shadow.
+    float lit = 1.0;
+    for (int k = vSun.r + vSun.g + vSun.b > 0.0 ? 0 : 1; k < 1; ++k) lit = Lit();
     vec3 c = vShade + vSun * lit;
     float d = length(uCameraPos - vWorld);
     float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
@@ -211,9 +214,6 @@ void SceneRenderer::FreeShadowMap() {
 
 bool SceneRenderer::Init(GlslDialect dialect, std::string* error) {
     mDialect = dialect;
-    if (!BuildLit(error)) return false;
-    if (!mDepth.Build(kDepthVertex, kDepthFragment, dialect, error)) return false;
-    if (!mSky.Build(kSkyVertex, kSkyFragment, dialect, error)) return false;
     glGenVertexArrays(1, &mSkyVao);
     glGenBuffers(1, &mInstanceVbo);
     return MakeShadowMap(mQuality.shadowMapSize, error);
@@ -233,9 +233,19 @@ void SceneRenderer::SetQuality(const GraphicsQualityLevel& level) {
     if (mShadowSize != mQuality.shadowMapSize && !MakeShadowMap(mQuality.shadowMapSize, &error))
         Log::Error("shadow map of " + std::to_string(mQuality.shadowMapSize) + " texels: " + error);
     // The old program stays in use when the new one does not build.
-    if (mLitTaps != mQuality.shadowTaps && !BuildLit(&error))
+    if (mPrograms == Programs::Built && mLitTaps != mQuality.shadowTaps && !BuildLit(&error))
         Log::Error("lit program with " + std::to_string(mQuality.shadowTaps) + " shadow taps: " +
                    error);
+}
+
+bool SceneRenderer::BuildPrograms() {
+    if (mPrograms != Programs::NotYet) return mPrograms == Programs::Built;
+    std::string error;
+    bool built = BuildLit(&error) && mDepth.Build(kDepthVertex, kDepthFragment, mDialect, &error) &&
+                 mSky.Build(kSkyVertex, kSkyFragment, mDialect, &error);
+    mPrograms = built ? Programs::Built : Programs::Failed;
+    if (!built) Log::Error("the 3D view cannot be drawn: " + error);
+    return built;
 }
 
 bool SceneRenderer::BuildLit(std::string* error) {
@@ -278,7 +288,8 @@ bool SceneRenderer::MakeShadowMap(int size, std::string* error) {
 void SceneRenderer::Draw(const Camera* camera, int width, int height) {
     mStats = {};
     glViewport(0, 0, width, height);
-    if (!camera || width <= 0 || height <= 0) {
+    // Built for the first frame with a camera: the splash and menus come up without waiting.
+    if (!camera || width <= 0 || height <= 0 || !BuildPrograms()) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
@@ -442,8 +453,8 @@ void SceneRenderer::SkyPass(const View& view, const Lighting& lighting) {
 void SceneRenderer::MainPass(const std::vector<Item>& items, const View& view,
                              const Lighting& lighting) {
     const DirectionalLight& light = lighting.light;
-    glClearColor(light.fogColor.r, light.fogColor.g, light.fogColor.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Only depth: every pixel gets either an opaque mesh or the sky.
+    glClear(GL_DEPTH_BUFFER_BIT);
     mLit.Use();
     glUniformMatrix4fv(mLit.Uniform("uViewProj"), 1, GL_FALSE, view.viewProj.Data());
     glUniformMatrix4fv(mLit.Uniform("uLightViewProj"), 1, GL_FALSE, lighting.viewProj.Data());

@@ -31,12 +31,14 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
+    // Needs a current context. The programs are built by the first Draw with a camera; one that
+    // does not build is logged once and the view is cleared to black.
     bool Init(GlslDialect dialect, std::string* error);
     // Shadow map size, shadow reach and draw distance; may be called before or after Init.
     void SetQuality(const GraphicsQualityLevel& level);
     const GraphicsQualityLevel& Quality() const { return mQuality; }
     // Draws what `camera` sees into the bound framebuffer of width x height pixels; without a
-    // camera the screen is cleared to black.
+    // camera (or programs) the screen is cleared to black.
     void Draw(const Camera* camera, int width, int height);
     const SceneStats& Stats() const { return mStats; }
     MeshLibrary& Meshes() { return mMeshes; }
@@ -74,6 +76,9 @@ private:
     bool MakeShadowMap(int size, std::string* error);
     // The lit program for the quality's shadow filter.
     bool BuildLit(std::string* error);
+    bool BuildPrograms();
+    enum class Programs { NotYet, Built, Failed };
+    Programs mPrograms = Programs::NotYet;
     void FreeShadowMap();
     // Depth of the opaque shadow casters into the shadow map, seen from the light.
     void ShadowPass(const std::vector<Item>& items, const Lighting& lighting);
