@@ -13,6 +13,7 @@
 #include "backends/sdl_gl/culling.h"
 #include "backends/sdl_gl/mesh_library.h"
 #include "backends/sdl_gl/scene_renderer.h"
+#include "backends/sdl_gl/ui_renderer.h"
 #include "platform/pictures.h"
 #include "platform/render.h"
 #include "platform/settings_store.h"
@@ -142,6 +143,26 @@ TEST(UnitShapesTest, ClosedShapesFaceOutwardsByTheGamesRule) {
     }
     EXPECT_FALSE(sdl_gl::ShapeIsClosed(MeshShape::Plane));
     EXPECT_FALSE(sdl_gl::ShapeIsClosed(MeshShape::Custom));
+}
+
+TEST(MipChainTest, HalvesToOneTexelAveragingAndRejectsAShortPicture) {
+    // 3 x 2: one red column, two white ones; the odd column repeats at the edge.
+    std::vector<std::uint8_t> px = {255, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                    255, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    auto levels = sdl_gl::MipChain(3, 2, px);
+    ASSERT_EQ(levels.size(), 2u);
+    EXPECT_EQ(levels[0].rgba, px);
+    EXPECT_EQ(levels[1].width, 1);
+    EXPECT_EQ(levels[1].height, 1);
+    EXPECT_EQ(levels[1].rgba, (std::vector<std::uint8_t>{255, 128, 128, 255}));
+    std::vector<std::uint8_t> grey(8 * 4 * 4, 100);
+    auto deep = sdl_gl::MipChain(8, 4, grey);
+    ASSERT_EQ(deep.size(), 4u);   // 8x4, 4x2, 2x1, 1x1
+    EXPECT_EQ(deep[2].width, 2);
+    EXPECT_EQ(deep[2].height, 1);
+    EXPECT_EQ(deep.back().rgba, (std::vector<std::uint8_t>{100, 100, 100, 100}));
+    EXPECT_TRUE(sdl_gl::MipChain(4, 4, std::vector<std::uint8_t>(10)).empty());
+    EXPECT_TRUE(sdl_gl::MipChain(0, 4, {}).empty());
 }
 
 TEST(FrameTimeHistogramTest, PercentilesOfARun) {
