@@ -55,9 +55,10 @@ void DirectionalLight::Describe(Describer<DirectionalLight>& d) {
 
 GraphicsQualityLevel LevelOf(GraphicsQuality quality) {
     switch (quality) {
-        case GraphicsQuality::Low: return {1024, 60, 600, 1};
-        case GraphicsQuality::Medium: return {1024, 90, 1000, 1};
-        case GraphicsQuality::High: return {2048, 90, 1800, 9};
+        // The shadow box spans about 1.2 times the shadow distance each way from its centre.
+        case GraphicsQuality::Low: return {1024, 40, 600, 1};
+        case GraphicsQuality::Medium: return {1024, 50, 1000, 1};
+        case GraphicsQuality::High: return {2048, 50, 1800, 9};
     }
     return {};
 }
