@@ -42,7 +42,18 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
     app.add_option("--clock-offset", out.clockOffsetMinutes,
                    "minutes to move the wall clock ahead (notifications fall due), at most "
                    "100 years either way");
-    app.add_flag("--stats", out.stats, "print frame times (windowed)");
+    app.add_flag("--stats", out.stats,
+                 "print the frame rate and the median, 95th and 99th percentile frame times at "
+                 "exit, and where the frame time went (windowed)");
+    app.add_option("--fps-cap", out.fpsCap,
+                   "frames per second at most (windowed); 0 draws as fast as it can; default: "
+                   "paced to the display")
+        ->check(CLI::Range(0, 1000));
+    std::string quality;
+    auto* qualityOpt = app.add_option(
+        "--quality", quality,
+        "graphics quality for this run: low, medium or high (default: the saved choice, else "
+        "medium)");
     app.add_flag("--autoplay", out.autoplay,
                  "let the autopilot play a level (every level of the mode without --level, every "
                  "level without --mode) and report; exit 0 when each was finished in time without "
@@ -67,6 +78,13 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
         return app.exit(e);
     }
     if (seedOpt->count()) out.seed = seed;
+    if (qualityOpt->count()) {
+        out.quality = GraphicsQualityNamed(quality);
+        if (!out.quality) {
+            std::fprintf(stderr, "stuntway: --quality must be low, medium or high\n");
+            return 2;
+        }
+    }
     if (!(out.scriptTimeout > 0 && out.scriptTimeout <= automation::ScriptWatchdog::kMaxSeconds)) {
         std::fprintf(stderr, "stuntway: --script-timeout must be more than 0 and at most %g s\n",
                      automation::ScriptWatchdog::kMaxSeconds);
@@ -97,8 +115,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
         std::fprintf(stderr, "stuntway: --ads: %s\n", e.c_str());
         return 2;
     }
-    // A windowed autoplay only makes sense for a screenshot of the drive.
-    if (!out.script.empty() || (out.autoplay && out.screenshot.empty())) out.headless = true;
+    // A windowed autoplay drives one level: for a screenshot of the drive or to watch it (main
+    // falls back to headless without a display). Sweeps of many levels run headless.
+    const bool oneLevel = out.mode && out.level;
+    if (!out.script.empty() || (out.autoplay && out.screenshot.empty() && !oneLevel))
+        out.headless = true;
     return std::nullopt;
 }
 

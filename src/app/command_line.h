@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/runtime.h"
+#include "platform/render.h"
 
 namespace stuntway {
 
@@ -24,11 +25,15 @@ struct CommandLine {
     bool events = false;                 // --events: print the analytics event log and exit
     bool tapNotification = false;        // --tap-notification: start as if from a notification
     long long clockOffsetMinutes = 0;    // --clock-offset MIN: move the wall clock ahead
-    bool stats = false;                  // --stats: print frame times (windowed)
+    bool stats = false;                  // --stats: print fps and frame times at exit (windowed)
+    int fpsCap = -1;                     // --fps-cap N: 0 unpaced; default paced to the display
+    std::optional<GraphicsQuality> quality;   // --quality low|medium|high: this run only
     // --mode M --level L --model N: start that level directly after boot (all three or none).
     std::optional<int> mode, level, model;
     std::string scene;                   // --scene NAME: go there once the services are up
-    bool autoplay = false;               // --autoplay: the autopilot plays levels (headless)
+    // --autoplay: the autopilot plays levels (headless), or with --mode and --level drives that
+    // level in the window when there is a display.
+    bool autoplay = false;
     bool autoplayBare = false;           // --autoplay-bare: the level alone, not the gameplay scene
 };
 

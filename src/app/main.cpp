@@ -71,6 +71,8 @@ int main(int argc, char** argv) {
                    ? 1
                    : 0;
     }
+    // Watching the autopilot needs a display; without one it reports headless as it always did.
+    if (cl.autoplay && cl.screenshot.empty() && !HasDisplay()) cl.headless = true;
     if (!cl.headless && !HasDisplay()) {
         std::fprintf(stderr,
                      "stuntway: no display found. Run it on a desktop, or without a window:\n"

@@ -1,11 +1,14 @@
 #include "app/window_loop.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <thread>
 
+#include "art/names.h"
 #include "automation/autoplay.h"
 #include "backends/sdl_gl/gl_renderer.h"
 #include "backends/sdl_gl/imgui_overlay.h"
@@ -14,6 +17,7 @@
 #include "core/log.h"
 #include "platform/frame_hold.h"
 #include "platform/input.h"
+#include "platform/pictures.h"
 #include "platform/screen_cover.h"
 #include "platform/ui_layout.h"
 
@@ -30,6 +34,27 @@ std::int64_t NowTicks() {
 }
 
 }  // namespace
+
+void FrameTimeHistogram::Add(double ms) {
+    if (!std::isfinite(ms) || ms < 0) return;
+    const double bin = ms / kBinMs;
+    mBins[bin >= kBins ? kBins : static_cast<std::size_t>(bin)]++;
+    ++mCount;
+    mTotalMs += ms;
+    mMaxMs = std::max(mMaxMs, ms);
+}
+
+double FrameTimeHistogram::Percentile(double fraction) const {
+    if (mCount == 0 || !(fraction >= 0)) return 0;
+    const double wanted = std::ceil(std::min(fraction, 1.0) * static_cast<double>(mCount));
+    long long seen = 0;
+    for (int i = 0; i <= kBins; ++i) {
+        seen += mBins[i];
+        if (seen > 0 && static_cast<double>(seen) >= wanted)
+            return i == kBins ? mMaxMs : std::min(mMaxMs, (i + 1) * kBinMs);
+    }
+    return mMaxMs;
+}
 
 struct WindowLoop::Parts {
     std::unique_ptr<sdl_gl::SdlWindow> window;   // first in, last out
@@ -52,17 +77,20 @@ std::unique_ptr<WindowLoop> WindowLoop::Open(Runtime& runtime, const WindowLoopO
     ws.width = options.width;
     ws.height = options.height;
     ws.fullscreen = options.fullscreen;
-    ws.vsync = options.vsync;
+    ws.vsync = options.vsync && options.fpsCap < 0;
+    loop->mFpsCap = options.fpsCap;
     loop->mParts->window = sdl_gl::SdlWindow::Open(ws, error);
     if (!loop->mParts->window) return nullptr;
     Parts& p = *loop->mParts;
+    const GraphicsQuality quality = options.quality.value_or(StoredGraphicsQuality());
+    p.renderer.SetQuality(LevelOf(quality));
     if (!p.renderer.Init(sdl_gl::GlslDialect::Core330, error)) return nullptr;
     if (!p.overlay.Init(p.window->NativeWindow(), p.window->NativeContext(), error)) return nullptr;
     Engine& engine = runtime.GetEngine();
     engine.AddSystem(&p.renderer);
     engine.AddSystem(&p.overlay);
     App::Use(&p.app);
-    Log::Info("window: " + loop->Describe());
+    Log::Info("window: " + loop->Describe() + ", " + NameOf(quality) + " quality");
     loop->mLastTicks = NowTicks();
     return loop;
 }
@@ -152,6 +180,7 @@ bool WindowLoop::Frame() {
     double presentMs = Ms(Clock::now() - presentStart);
     double busyMs = Ms(Clock::now() - start);
 
+    if (p.lastStart != Clock::time_point{}) mAllFrames.Add(Ms(start - p.lastStart));
     if (!mSumsReset) {
         p.sumFrame += Ms(start - p.lastStart);
         p.sumBusy += busyMs;
@@ -170,9 +199,11 @@ bool WindowLoop::Frame() {
     p.lastStart = start;
 
     // Without a working vsync (or minimised, where vsync does not wait), pace to the display so
-    // a menu does not spin a core.
-    if (!p.window->VsyncOn() || mAppPaused) {
-        auto period = std::chrono::duration<double>(1.0 / p.window->RefreshRate());
+    // a menu does not spin a core; a cap paces to itself, and an unpaced run only when shown.
+    const bool paced = mFpsCap != 0 && (mFpsCap > 0 || !p.window->VsyncOn());
+    if (paced || mAppPaused) {
+        const int rate = mFpsCap > 0 ? mFpsCap : p.window->RefreshRate();
+        auto period = std::chrono::duration<double>(1.0 / std::max(1, rate));
         auto elapsed = Clock::now() - start;
         if (elapsed < period) std::this_thread::sleep_for(period - elapsed);
     }
@@ -215,6 +246,15 @@ bool WindowLoop::SaveScreenshot(const std::string& path) {
 
 namespace {
 
+void PrintRun(const FrameTimeHistogram& all) {
+    const double seconds = all.TotalMs() / 1000;
+    std::printf("stats: %lld frames in %.2f s, %.1f fps; frame time p50 %.2f ms, p95 %.2f ms, "
+                "p99 %.2f ms\n",
+                all.Count(), seconds, seconds > 0 ? static_cast<double>(all.Count()) / seconds : 0,
+                all.Percentile(0.5), all.Percentile(0.95), all.Percentile(0.99));
+    std::fflush(stdout);
+}
+
 void PrintTimes(const FrameTimes& t, const std::string& where) {
     // "game" is the CPU time of the game's own frame (components, sequences, physics, UI
     // presses); everything after it is drawing.
@@ -230,11 +270,15 @@ void PrintTimes(const FrameTimes& t, const std::string& where) {
 
 int RunWindowed(const CommandLine& cl) {
     Runtime runtime(RuntimeOptionsFor(cl));
+    // The splash is the first frame's picture: painted while the window and context come up.
+    Pictures::PaintAhead(pictures::kBgSplash);
     if (cl.autoplay && cl.mode && cl.level) automation::DriveWhenReady(runtime.GetEngine(), *cl.mode, *cl.level);
     WindowLoopOptions wo;
     wo.width = cl.width;
     wo.height = cl.height;
     wo.fullscreen = cl.fullscreen;
+    wo.fpsCap = cl.fpsCap;
+    wo.quality = cl.quality;
     std::string error;
     auto loop = WindowLoop::Open(runtime, wo, &error);
     if (!loop) {
@@ -246,15 +290,12 @@ int RunWindowed(const CommandLine& cl) {
     Engine& engine = runtime.GetEngine();
 
     if (cl.screenshot.empty()) {
-        auto lastReport = Clock::now();
         while (loop->Frame()) {
-            if (cl.stats && Clock::now() - lastReport > std::chrono::seconds(5)) {
-                PrintTimes(loop->Times(), engine.ActiveSceneName());
-                loop->ResetTimes();
-                lastReport = Clock::now();
-            }
         }
-        if (cl.stats) PrintTimes(loop->Times(), engine.ActiveSceneName());
+        if (cl.stats) {
+            PrintRun(loop->AllFrames());
+            PrintTimes(loop->Times(), engine.ActiveSceneName());
+        }
         return 0;
     }
 
@@ -299,7 +340,10 @@ int RunWindowed(const CommandLine& cl) {
     }
     std::printf("screenshot of %s written to %s\n", engine.ActiveSceneName().c_str(),
                 cl.screenshot.c_str());
-    if (cl.stats) PrintTimes(loop->Times(), engine.ActiveSceneName());
+    if (cl.stats) {
+        PrintRun(loop->AllFrames());
+        PrintTimes(loop->Times(), engine.ActiveSceneName());
+    }
     return 0;
 }
 

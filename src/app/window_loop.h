@@ -5,13 +5,16 @@
 // but no engine frame runs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/runtime.h"
+#include "platform/render.h"
 
 namespace stuntway {
 
@@ -19,6 +22,29 @@ struct WindowLoopOptions {
     int width = 1280, height = 720;  ///< window points
     bool fullscreen = false;
     bool vsync = true;
+    // Frames per second at most: 0 unpaced (no vsync, no wait), -1 paced to the display (vsync,
+    // or a wait to its refresh rate where vsync does not work).
+    int fpsCap = -1;
+    std::optional<GraphicsQuality> quality;   ///< empty: the player's stored choice
+};
+
+// Frame times of a whole run in fixed-size memory: 0.02 ms bins up to 200 ms; longer frames
+// count in the last bin and its percentile reads as the longest frame seen.
+class FrameTimeHistogram {
+public:
+    // Ignores times that are not finite or are negative.
+    void Add(double ms);
+    long long Count() const { return mCount; }
+    double TotalMs() const { return mTotalMs; }
+    // The frame time that `fraction` (0 to 1) of the frames took at most; 0 with no frames.
+    double Percentile(double fraction) const;
+
+private:
+    static constexpr double kBinMs = 0.02;
+    static constexpr int kBins = 10000;
+    std::array<std::uint32_t, kBins + 1> mBins{};
+    long long mCount = 0;
+    double mTotalMs = 0, mMaxMs = 0;
 };
 
 // Per-frame costs, averaged over the frames measured.
@@ -57,6 +83,8 @@ public:
     // Starts measuring from the next frame (stats taken before are dropped).
     void ResetTimes() { mTimes = {}; mSumsReset = true; }
     FrameTimes Times() const;
+    // Every frame since the window opened (start to start), kept through ResetTimes.
+    const FrameTimeHistogram& AllFrames() const { return mAllFrames; }
     std::string Describe() const;    ///< video driver and GL renderer
 
     struct Parts;
@@ -74,6 +102,8 @@ private:
     std::int64_t mLastTicks = 0;
     FrameTimes mTimes;
     bool mSumsReset = true;
+    FrameTimeHistogram mAllFrames;
+    int mFpsCap = -1;
 };
 
 // `stuntway` with a display: plays until the window closes. With --screenshot it writes the

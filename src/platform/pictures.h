@@ -35,6 +35,10 @@ public:
     // The picture called `name`, painted on first use; nullptr for an unknown name, or a painted
     // picture whose pixels do not fit its size (one error line). Valid for the whole run.
     static const PictureData* Find(std::string_view name);
+    // Starts painting `name` on a worker thread now, so that a picture the first frame shows is
+    // ready when the window is; Find then waits for it instead of painting. Painters must not
+    // share mutable state. No effect for an unknown name or one painted or started before.
+    static void PaintAhead(std::string_view name);
     // Every registered name, in the order registered.
     static const std::vector<std::string>& Names();
 };

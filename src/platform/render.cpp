@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "core/engine.h"
+#include "core/log.h"
 #include "core/scene_object.h"
 #include "platform/input.h"
+#include "platform/settings_store.h"
 
 namespace stuntway {
 
@@ -42,11 +44,50 @@ Camera* Camera::Main() {
 }
 
 void MeshRenderer::Describe(Describer<MeshRenderer>& d) {
-    d.Field("color", &MeshRenderer::color).Field("castShadows", &MeshRenderer::castShadows);
+    d.Field("color", &MeshRenderer::color)
+        .Field("castShadows", &MeshRenderer::castShadows)
+        .Field("cullBackFaces", &MeshRenderer::cullBackFaces);
 }
 
 void DirectionalLight::Describe(Describer<DirectionalLight>& d) {
     d.Field("intensity", &DirectionalLight::intensity);
+}
+
+GraphicsQualityLevel LevelOf(GraphicsQuality quality) {
+    switch (quality) {
+        // The shadow box spans about 1.2 times the shadow distance each way from its centre.
+        case GraphicsQuality::Low: return {1024, 40, 600, 1};
+        case GraphicsQuality::Medium: return {1024, 50, 1000, 1};
+        case GraphicsQuality::High: return {2048, 50, 1800, 9};
+    }
+    return {};
+}
+
+std::optional<GraphicsQuality> GraphicsQualityNamed(std::string_view name) {
+    for (GraphicsQuality q : {GraphicsQuality::Low, GraphicsQuality::Medium, GraphicsQuality::High})
+        if (name == NameOf(q)) return q;
+    return std::nullopt;
+}
+
+const char* NameOf(GraphicsQuality quality) {
+    switch (quality) {
+        case GraphicsQuality::Low: return "low";
+        case GraphicsQuality::Medium: return "medium";
+        case GraphicsQuality::High: return "high";
+    }
+    return "medium";
+}
+
+GraphicsQuality StoredGraphicsQuality() {
+    SettingsRead read = Settings::Store().Read(kGraphicsQualityKey);
+    if (!read.value) return kDefaultGraphicsQuality;
+    const int* stored = std::get_if<int>(&*read.value);
+    if (!stored || *stored < 0 || *stored > 2) {
+        Log::Info(std::string("graphics quality: the stored value is not 0, 1 or 2; using ") +
+                  NameOf(kDefaultGraphicsQuality));
+        return kDefaultGraphicsQuality;
+    }
+    return static_cast<GraphicsQuality>(*stored);
 }
 
 }  // namespace stuntway

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/describe.h"
@@ -45,7 +47,10 @@ public:
 //   Cylinder  diameter 1 along x and z, height 1 along y
 //   Plane     1 x 1 in x and z at y = 0, facing +y
 //   Sphere    diameter 1
-//   Custom    `mesh`, in the object's local frame (flat-shaded; either winding)
+//   Custom    `mesh`, in the object's local frame (flat-shaded). Seen from both sides unless
+//             `cullBackFaces`: then a triangle (a, b, c) shows only from the side that
+//             Cross(b - a, c - a), taken by components in the game's frame, points to.
+// The closed unit shapes show only their outsides.
 enum class MeshShape { Box, Ramp, Cylinder, Plane, Sphere, Custom };
 
 class MeshRenderer : public Component {
@@ -56,6 +61,7 @@ public:
     std::shared_ptr<const TriangleMesh> mesh;   ///< for Custom, local frame
     Color color = Color::White();       ///< the material's main colour
     bool castShadows = true;
+    bool cullBackFaces = false;         ///< Custom: a closed mesh wound as above
 };
 
 // The scene's one directional light, with the ambient and fog that go with it.
@@ -71,5 +77,27 @@ public:
     float fogEnd = 1800;             ///< m
     // The light shines along the object's +z.
 };
+
+// The player's graphics quality: what the window's renderer spends on shadows and distance.
+// Kept in the settings store under kGraphicsQualityKey (0 low, 1 medium, 2 high); `--quality`
+// overrides it for one run.
+enum class GraphicsQuality { Low = 0, Medium = 1, High = 2 };
+inline constexpr std::string_view kGraphicsQualityKey = "graphicsQuality";
+inline constexpr GraphicsQuality kDefaultGraphicsQuality = GraphicsQuality::Medium;
+
+struct GraphicsQualityLevel {
+    int shadowMapSize = 2048;        ///< texels a side
+    float shadowDistance = 90;       ///< m along the view that shadows reach
+    float drawDistance = 1800;       ///< m; farther meshes are not drawn, the fog ends there
+    int shadowTaps = 4;              ///< filtered samples at shadow edges: 1, 4 or 9
+};
+
+GraphicsQualityLevel LevelOf(GraphicsQuality quality);
+// "low", "medium", "high"; nullopt for anything else.
+std::optional<GraphicsQuality> GraphicsQualityNamed(std::string_view name);
+const char* NameOf(GraphicsQuality quality);
+// The stored choice; the default (with one log line) when the value is absent, not an int or
+// out of range.
+GraphicsQuality StoredGraphicsQuality();
 
 }  // namespace stuntway

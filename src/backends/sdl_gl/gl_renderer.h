@@ -22,6 +22,7 @@ public:
     // CPU seconds the last Render took (draw submission, not the GPU's work).
     double LastRenderSeconds() const { return mLastSeconds; }
     const SceneStats& Stats() const { return mScene.Stats(); }
+    void SetQuality(const GraphicsQualityLevel& level) { mScene.SetQuality(level); }
     std::size_t LastUiElements() const { return mUiCount; }
 
 private:

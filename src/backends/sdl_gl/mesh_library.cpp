@@ -1,5 +1,6 @@
 #include "backends/sdl_gl/mesh_library.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace stuntway::sdl_gl {
@@ -19,6 +20,33 @@ void Tri(MeshData& d, const Vec3& a, const Vec3& b, const Vec3& c) {
 void QuadFace(MeshData& d, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& e) {
     Tri(d, a, b, c);
     Tri(d, a, c, e);
+}
+
+Vec3 At(const MeshData& d, std::size_t vertex) {
+    const float* p = &d.interleaved[vertex * 6];
+    return {p[0], p[1], p[2]};
+}
+
+// Turns every triangle of a convex solid to face away from its inside, by the game's rule: a
+// triangle (a, b, c) faces along Cross(b - a, c - a).
+void FaceOutwards(MeshData& d) {
+    const std::size_t vertices = d.interleaved.size() / 6;
+    Vec3 inside{};
+    for (std::size_t v = 0; v < vertices; ++v) inside += At(d, v);
+    if (vertices) inside = inside / static_cast<float>(vertices);
+    for (std::size_t t = 0; t + 2 < vertices; t += 3) {
+        Vec3 a = At(d, t), b = At(d, t + 1), c = At(d, t + 2);
+        Vec3 out = (a + b + c) * (1.0f / 3) - inside;
+        if (Dot(Cross(b - a, c - a), out) < 0)
+            std::swap_ranges(&d.interleaved[(t + 1) * 6], &d.interleaved[(t + 2) * 6],
+                             &d.interleaved[(t + 2) * 6]);
+        // Normals point out too: a one-sided face is lit as it is seen.
+        for (std::size_t v = t; v < t + 3; ++v) {
+            float* n = &d.interleaved[v * 6 + 3];
+            if (n[0] * out.x + n[1] * out.y + n[2] * out.z < 0)
+                for (int k = 0; k < 3; ++k) n[k] = -n[k];
+        }
+    }
 }
 
 }  // namespace
@@ -83,7 +111,21 @@ MeshData BuildShape(MeshShape shape) {
         case MeshShape::Custom:
             break;
     }
+    if (ShapeIsClosed(shape)) FaceOutwards(d);
     return d;
+}
+
+bool ShapeIsClosed(MeshShape shape) {
+    return shape == MeshShape::Box || shape == MeshShape::Ramp || shape == MeshShape::Cylinder ||
+           shape == MeshShape::Sphere;
+}
+
+void InstanceLayout::Point(std::size_t first) {
+    const GLsizei stride = kFloats * sizeof(float);
+    const std::size_t base = first * kFloats * sizeof(float);
+    for (GLuint i = 0; i < 5; ++i)
+        glVertexAttribPointer(kFirstLocation + i, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + i * 4 * sizeof(float)));
 }
 
 MeshData BuildTriangles(const TriangleMesh& mesh) {
@@ -111,7 +153,12 @@ GpuMesh MeshLibrary::Upload(const MeshData& data) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
                           reinterpret_cast<void*>(3 * sizeof(float)));
+    for (GLuint i = 0; i < 5; ++i) {
+        glEnableVertexAttribArray(InstanceLayout::kFirstLocation + i);
+        glVertexAttribDivisor(InstanceLayout::kFirstLocation + i, 1);
+    }
     glBindVertexArray(0);
+    m.bounds = Bounds::Around(data.interleaved.data(), static_cast<std::size_t>(m.vertexCount), 6);
     return m;
 }
 

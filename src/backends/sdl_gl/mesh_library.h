@@ -1,5 +1,6 @@
 // GPU meshes: the unit shapes, built once, and code-made triangle meshes, uploaded on first
-// use and dropped when the mesh they came from is gone.
+// use and dropped when the mesh they came from is gone. Each keeps its local bounds for culling
+// and takes per-instance poses and colours from the bound instance buffer (InstanceLayout).
 #pragma once
 
 #include <epoxy/gl.h>
@@ -7,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "backends/sdl_gl/culling.h"
 #include "platform/physics3d.h"
 #include "platform/render.h"
 
@@ -15,6 +17,17 @@ namespace stuntway::sdl_gl {
 struct GpuMesh {
     GLuint vao = 0, vbo = 0;
     GLsizei vertexCount = 0;
+    Bounds bounds;                   ///< local frame
+};
+
+// One instance in the instance buffer: the model matrix (column-major) then the RGBA colour, at
+// attribute locations 2-5 and 6.
+struct InstanceLayout {
+    static constexpr int kFloats = 20;
+    static constexpr GLuint kFirstLocation = 2;
+    // Points the bound mesh's instance attributes at the instances from `first` on in the
+    // buffer bound to GL_ARRAY_BUFFER.
+    static void Point(std::size_t first);
 };
 
 // Positions and normals, three vertices per triangle (flat where faces meet at edges).
@@ -22,8 +35,12 @@ struct MeshData {
     std::vector<float> interleaved;  ///< x y z nx ny nz per vertex
 };
 
-// The unit shape's triangles (render.h gives the sizes); empty for Custom.
+// The unit shape's triangles (render.h gives the sizes); empty for Custom. The closed shapes
+// (box, ramp, cylinder, sphere) wind every triangle to face outwards (render.h); the plane is
+// seen from both sides.
 MeshData BuildShape(MeshShape shape);
+// Whether the unit shape is closed, so its back faces never show.
+bool ShapeIsClosed(MeshShape shape);
 // Flat-shaded triangles of `mesh`; indices out of range are skipped.
 MeshData BuildTriangles(const TriangleMesh& mesh);
 

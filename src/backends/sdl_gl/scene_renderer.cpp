@@ -5,82 +5,145 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "core/log.h"
 #include "core/scene_object.h"
 
 namespace stuntway::sdl_gl {
 namespace {
 
 // GLSL shared by 3.30 core and ES 3.00: float literals only, no implicit conversions.
+// Light from a direction is the same over a flat face, so the vertex stage lights each vertex and
+// the fragment stage only looks up the shadow and the fog: far less work per pixel.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-uniform mat3 uNormalMat;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+uniform float uTwoSided;
 out vec3 vWorld;
-out vec3 vNormal;
 out vec4 vLight;
+out vec3 vShade;
+out vec3 vSun;
+out float vBias;
+out float vAlpha;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 w = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0);
+    // A pose is rotation times scale: its normals turn with the rotation and divide by the scale,
+    // which is each axis column over its squared length.
+    vec3 c0 = aModel0.xyz, c1 = aModel1.xyz, c2 = aModel2.xyz;
+    vec3 n = c0 * (aNormal.x / max(dot(c0, c0), 1e-12)) + c1 * (aNormal.y / max(dot(c1, c1), 1e-12)) +
+             c2 * (aNormal.z / max(dot(c2, c2), 1e-12));
+    n = normalize(n);
+    // Two-sided: whichever face is seen is lit as the front.
+    if (uTwoSided > 0.5 && dot(n, uCameraPos - w.xyz) < 0.0) n = -n;
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    // A little sky light from above keeps shaded sides readable.
+    float hemi = 0.5 + 0.5 * n.y;
+    // Scaled so that a light colour under full sun and ambient stays below white.
+    vShade = aColor.rgb * uAmbient * (0.45 + 0.3 * hemi);
+    vSun = aColor.rgb * uLightColor * diffuse * 0.72;
+    vBias = 0.0008 + 0.002 * (1.0 - abs(dot(n, uLightDir)));
+    vAlpha = aColor.a;
     vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
     vLight = uLightViewProj * w;
     gl_Position = uViewProj * w;
 }
 )";
 
+// SHADOW_TAPS (1, 4 or 9) is defined ahead of this: the filter is fixed per program because a
+// software rasteriser runs both sides of a branch. Depth texels are read one by one and compared
+// here, which costs a software rasteriser far less than its filtered shadow lookups; the weights
+// give the same picture as that many bilinear shadow taps.
 const char* kLitFragment = R"(
 in vec3 vWorld;
-in vec3 vNormal;
 in vec4 vLight;
-uniform vec4 uColor;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
+in vec3 vShade;
+in vec3 vSun;
+in float vBias;
+in float vAlpha;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform float uShadowOn;
-uniform sampler2DShadow uShadow;
+uniform float uShadowSize;
+uniform sampler2D uShadow;
 out vec4 oColor;
 
-float Lit(vec3 n) {
-    if (uShadowOn < 0.5) return 1.0;
+#if SHADOW_TAPS == 1
+const int kSide = 2;
+#elif SHADOW_TAPS == 4
+const int kSide = 3;
+#else
+const int kSide = 4;
+#endif
+
+// Weights of the kSide texels along one axis, from the fraction past the first texel.
+void Weights(float t, out float first, out float w[kSide]) {
+#if SHADOW_TAPS == 1
+    first = floor(t);
+    float f = t - first;
+    w[0] = 1.0 - f; w[1] = f;
+#elif SHADOW_TAPS == 4
+    first = floor(t - 0.5);
+    float f = t - 0.5 - first;
+    w[0] = (1.0 - f) * 0.5; w[1] = 0.5; w[2] = f * 0.5;
+#else
+    first = floor(t) - 1.0;
+    float f = t - floor(t);
+    w[0] = (1.0 - f) / 3.0; w[1] = 1.0 / 3.0; w[2] = 1.0 / 3.0; w[3] = f / 3.0;
+#endif
+}
+
+float Lit() {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float slope = 1.0 - abs(dot(n, uLightDir));
-    float bias = 0.0008 + 0.002 * slope;
-    vec2 texel = 1.0 / vec2(textureSize(uShadow, 0));
+    if (uShadowOn < 0.5 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0)
+        return 1.0;
+    float z = p.z - vBias;
+    vec2 t = p.xy * uShadowSize - 0.5;
+    float fx, fy;
+    float wx[kSide];
+    float wy[kSide];
+    Weights(t.x, fx, wx);
+    Weights(t.y, fy, wy);
+    ivec2 first = clamp(ivec2(int(fx), int(fy)), ivec2(0), ivec2(int(uShadowSize) - kSide));
     float s = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
-            s += texture(uShadow, vec3(p.xy + vec2(float(x), float(y)) * texel, p.z - bias));
-    return s / 9.0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            s += wx[x] * wy[y] * step(z, texelFetch(uShadow, first + ivec2(x, y), 0).r);
+    return s;
 }
 
 void main() {
-    vec3 n = normalize(vNormal);
-    vec3 toCamera = uCameraPos - vWorld;
-    // Two-sided: whichever face is seen is lit as the front.
-    if (dot(n, toCamera) < 0.0) n = -n;
-    float diffuse = max(dot(n, -uLightDir), 0.0);
-    float lit = diffuse > 0.0 ? Lit(n) : 1.0;
-    // A little sky light from above keeps shaded sides readable.
-    float hemi = 0.5 + 0.5 * n.y;
-    // Scaled so that a light colour under full sun and ambient stays below white.
-    vec3 c = uColor.rgb * (uAmbient * (0.45 + 0.3 * hemi) + uLightColor * diffuse * lit * 0.72);
-    float d = length(toCamera);
+    // A loop, not an if: a software rasteriser skips a loop that no pixel of its block enters,
+    // while it runs both sides of an if. Faces turned from the sun need no shadow.
+    float lit = 1.0;
+    for (int k = vSun.r + vSun.g + vSun.b > 0.0 ? 0 : 1; k < 1; ++k) lit = Lit();
+    vec3 c = vShade + vSun * lit;
+    float d = length(uCameraPos - vWorld);
     float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    oColor = vec4(mix(c, uFogColor, f), uColor.a);
+    oColor = vec4(mix(c, uFogColor, f), vAlpha);
 }
 )";
 
 const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+void main() {
+    gl_Position = uLightViewProj * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0);
+}
 )";
 
 const char* kDepthFragment = R"(
@@ -89,27 +152,28 @@ void main() { oColor = vec4(1.0); }
 )";
 
 const char* kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+out vec3 vDir;
 void main() {
-    // One triangle that covers the screen, on the far plane.
+    // One triangle that covers the screen, on the far plane. Points of the far plane are a linear
+    // function of the screen position, so the view ray is interpolated, not worked out per pixel.
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+    vDir = far.xyz / far.w - uCameraPos;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uCameraPos;
+in vec3 vDir;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uLightDir;
 uniform vec3 uSunColor;
 out vec4 oColor;
 void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+    vec3 dir = normalize(vDir);
     vec3 c;
     if (dir.y >= 0.0) c = mix(uHorizon, uZenith, pow(dir.y, 0.55));
     else c = mix(uHorizon, uHorizon * 0.55, clamp(-dir.y * 5.0, 0.0, 1.0));
@@ -122,13 +186,6 @@ void main() {
 Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 void SetVec3(GLint loc, const Vec3& v) { glUniform3f(loc, v.x, v.y, v.z); }
 
-// Normal matrix of a model matrix: inverse transpose of its upper 3 x 3.
-void NormalMatrix(const Mat4& model, float out[9]) {
-    Mat4 inv = model.Inverse();
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) out[c * 3 + r] = inv.At(c, r);
-}
-
 // Where the light shines (world); without a scene light, the afternoon sun's.
 Vec3 LightDirection(const DirectionalLight* sceneLight) {
     Vec3 dir = sceneLight ? sceneLight->Pose().Forward() : Vec3{0.35f, -0.8f, 0.45f}.Normalized();
@@ -136,50 +193,81 @@ Vec3 LightDirection(const DirectionalLight* sceneLight) {
     return dir;
 }
 
-// The light's view and projection of the shadow map, around the part of the world in front of
-// the camera.
-Mat4 ShadowViewProj(const Transform& camPose, const Vec3& lightDir) {
-    const float distance = SceneRenderer::kShadowDistance;
-    Quat lightRot =
-        Quat::LookRotation(lightDir, std::fabs(lightDir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0});
-    float radius = distance * 0.6f;
-    Vec3 centre = camPose.Position() + camPose.Forward() * (distance * 0.4f);
-    Mat4 lightView = Mat4::ViewFromCamera({0, 0, 0}, lightRot);
-    Vec3 c = lightView.TransformPoint(centre);
-    // Snap to whole texels so the shadows do not crawl as the camera moves.
-    float texel = 2 * radius / SceneRenderer::kShadowSize;
-    c.x = std::floor(c.x / texel) * texel;
-    c.y = std::floor(c.y / texel) * texel;
-    const float depthRange = 600;
-    Mat4 lightProj = Mat4::Orthographic(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
-                                        -c.z - depthRange, -c.z + depthRange);
-    return lightProj * lightView;
-}
+// The view is mirrored on its way to GL (gl_math.h: a flip of z), so a triangle that faces the
+// camera by the game's rule (render.h) reaches GL wound clockwise.
+void FrontFacesByGameRule() { glFrontFace(GL_CW); }
 
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
+    FreeShadowMap();
+    if (mSkyVao) glDeleteVertexArrays(1, &mSkyVao);
+    if (mInstanceVbo) glDeleteBuffers(1, &mInstanceVbo);
+}
+
+void SceneRenderer::FreeShadowMap() {
     if (mShadowTex) glDeleteTextures(1, &mShadowTex);
     if (mShadowFbo) glDeleteFramebuffers(1, &mShadowFbo);
-    if (mSkyVao) glDeleteVertexArrays(1, &mSkyVao);
+    mShadowTex = mShadowFbo = 0;
+    mShadowSize = 0;
 }
 
 bool SceneRenderer::Init(GlslDialect dialect, std::string* error) {
-    if (!mLit.Build(kLitVertex, kLitFragment, dialect, error)) return false;
-    if (!mDepth.Build(kDepthVertex, kDepthFragment, dialect, error)) return false;
-    if (!mSky.Build(kSkyVertex, kSkyFragment, dialect, error)) return false;
+    mDialect = dialect;
     glGenVertexArrays(1, &mSkyVao);
+    glGenBuffers(1, &mInstanceVbo);
+    return MakeShadowMap(mQuality.shadowMapSize, error);
+}
 
+void SceneRenderer::SetQuality(const GraphicsQualityLevel& level) {
+    mQuality = level;
+    mQuality.shadowMapSize = std::clamp(level.shadowMapSize, 256, 4096);
+    mQuality.shadowTaps = level.shadowTaps <= 1 ? 1 : level.shadowTaps <= 4 ? 4 : 9;
+    if (!(mQuality.shadowDistance >= 1 && mQuality.shadowDistance <= 1000))
+        mQuality.shadowDistance = 90;
+    if (!(mQuality.drawDistance >= 10 && mQuality.drawDistance <= 100000))
+        mQuality.drawDistance = 1800;
+    // Before Init there is no context: Init makes the map and the program for this level.
+    if (!mSkyVao) return;
+    std::string error;
+    if (mShadowSize != mQuality.shadowMapSize && !MakeShadowMap(mQuality.shadowMapSize, &error))
+        Log::Error("shadow map of " + std::to_string(mQuality.shadowMapSize) + " texels: " + error);
+    // The old program stays in use when the new one does not build.
+    if (mPrograms == Programs::Built && mLitTaps != mQuality.shadowTaps && !BuildLit(&error))
+        Log::Error("lit program with " + std::to_string(mQuality.shadowTaps) + " shadow taps: " +
+                   error);
+}
+
+bool SceneRenderer::BuildPrograms() {
+    if (mPrograms != Programs::NotYet) return mPrograms == Programs::Built;
+    std::string error;
+    bool built = BuildLit(&error) && mDepth.Build(kDepthVertex, kDepthFragment, mDialect, &error) &&
+                 mSky.Build(kSkyVertex, kSkyFragment, mDialect, &error);
+    mPrograms = built ? Programs::Built : Programs::Failed;
+    if (!built) Log::Error("the 3D view cannot be drawn: " + error);
+    return built;
+}
+
+bool SceneRenderer::BuildLit(std::string* error) {
+    const std::string fragment =
+        "#define SHADOW_TAPS " + std::to_string(mQuality.shadowTaps) + "\n" + kLitFragment;
+    if (!mLit.Build(kLitVertex, fragment.c_str(), mDialect, error)) return false;
+    mLitTaps = mQuality.shadowTaps;
+    return true;
+}
+
+bool SceneRenderer::MakeShadowMap(int size, std::string* error) {
+    FreeShadowMap();
     glGenTextures(1, &mShadowTex);
     glBindTexture(GL_TEXTURE_2D, mShadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    // Read texel by texel and compared in the lit program.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
     glGenFramebuffers(1, &mShadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, mShadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, mShadowTex, 0);
@@ -189,39 +277,53 @@ bool SceneRenderer::Init(GlslDialect dialect, std::string* error) {
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!complete) {
+        FreeShadowMap();
         if (error) *error = "the shadow map framebuffer is incomplete";
         return false;
     }
+    mShadowSize = size;
     return true;
 }
 
 void SceneRenderer::Draw(const Camera* camera, int width, int height) {
     mStats = {};
     glViewport(0, 0, width, height);
-    if (!camera || width <= 0 || height <= 0) {
+    // Built for the first frame with a camera: the splash and menus come up without waiting.
+    if (!camera || width <= 0 || height <= 0 || !BuildPrograms()) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
     const View view = ViewOf(*camera, width, height);
-    std::vector<Item> items;
-    const DirectionalLight* sceneLight = Collect(view.position, items);
+    mItems.clear();
+    const DirectionalLight* sceneLight = Collect(view, mItems);
     DirectionalLight fallbackLight;   // an afternoon sun with the light's defaults
     const Vec3 lightDir = LightDirection(sceneLight);
-    const Lighting lighting{sceneLight ? *sceneLight : fallbackLight, lightDir,
-                            ShadowViewProj(camera->Pose(), lightDir)};
+    ShadowBoxInput box;
+    box.cameraPosition = view.position;
+    box.cameraForward = camera->Pose().Forward();
+    box.lightDirection = lightDir.Normalized();
+    box.fieldOfView = camera->fieldOfView;
+    box.aspect = static_cast<float>(width) / static_cast<float>(height);
+    box.nearClip = camera->nearClip;
+    box.shadowDistance = mQuality.shadowDistance;
+    box.mapSize = mShadowSize;
+    const Lighting lighting{sceneLight ? *sceneLight : fallbackLight, box.lightDirection,
+                            FitShadowBox(box).viewProj};
 
-    // Both passes: depth-tested, both faces, opaque unless a pass blends.
+    // Both passes: depth-tested, opaque unless a pass blends; back faces culled per batch.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
+    FrontFacesByGameRule();
+    glCullFace(GL_BACK);
     glDisable(GL_BLEND);
 
-    ShadowPass(items, lighting);
+    if (mShadowFbo) ShadowPass(mItems, lighting);
     glViewport(0, 0, width, height);
-    SkyPass(view, lighting);
-    MainPass(items, view, lighting);
+    MainPass(mItems, view, lighting);
+    glDisable(GL_CULL_FACE);
     mMeshes.DropExpired();
 }
 
@@ -235,8 +337,9 @@ SceneRenderer::View SceneRenderer::ViewOf(const Camera& camera, int width, int h
     return view;
 }
 
-const DirectionalLight* SceneRenderer::Collect(const Vec3& camPos, std::vector<Item>& items) {
+const DirectionalLight* SceneRenderer::Collect(const View& view, std::vector<Item>& items) {
     const DirectionalLight* sceneLight = nullptr;
+    const float drawDistance = mQuality.drawDistance;
     Engine::Current().ForEachActiveObject([&](SceneObject& o) {
         if (o.PendingDestroy()) return;
         for (const auto& c : o.Components()) {
@@ -249,40 +352,90 @@ const DirectionalLight* SceneRenderer::Collect(const Vec3& camPos, std::vector<I
             if (!mesh) continue;
             const Transform& t = o.Pose();
             Vec3 p = t.Position();
-            items.push_back({r, mesh, Mat4::Pose(p, t.Rotation(), t.LossyScale()),
-                             Distance(p, camPos)});
+            Item it{r, mesh, Mat4::Pose(p, t.Rotation(), t.LossyScale()), {}, 0, false};
+            it.world = mesh->bounds.Transformed(it.model);
+            if (it.world.DistanceTo(view.position) > drawDistance) continue;
+            it.distance = Distance(p, view.position);
+            it.cullBackFaces =
+                r->shape == MeshShape::Custom ? r->cullBackFaces : ShapeIsClosed(r->shape);
+            items.push_back(it);
         }
     });
     return sceneLight;
 }
 
+void SceneRenderer::DrawBatches(std::vector<const Item*>& items, bool sortByMesh,
+                                GLint twoSidedUniform) {
+    if (items.empty()) return;
+    if (sortByMesh)
+        std::sort(items.begin(), items.end(), [](const Item* a, const Item* b) {
+            if (a->mesh != b->mesh) return a->mesh < b->mesh;
+            return a->cullBackFaces < b->cullBackFaces;
+        });
+    mInstanceData.clear();
+    mInstanceData.reserve(items.size() * InstanceLayout::kFloats);
+    for (const Item* it : items) {
+        mInstanceData.insert(mInstanceData.end(), it->model.m.begin(), it->model.m.end());
+        const Color& col = it->renderer->color;
+        mInstanceData.insert(mInstanceData.end(), {col.r, col.g, col.b, col.a});
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, mInstanceVbo);
+    // A fresh store each pass: the driver need not wait for the last pass to finish reading.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mInstanceData.size() * sizeof(float)),
+                 mInstanceData.data(), GL_STREAM_DRAW);
+    bool culling = false;
+    glUniform1f(twoSidedUniform, 1.0f);
+    for (std::size_t first = 0; first < items.size();) {
+        std::size_t end = first + 1;
+        while (end < items.size() && items[end]->mesh == items[first]->mesh &&
+               items[end]->cullBackFaces == items[first]->cullBackFaces)
+            ++end;
+        const Item& it = *items[first];
+        if (it.cullBackFaces != culling) {
+            culling = it.cullBackFaces;
+            if (culling) glEnable(GL_CULL_FACE);
+            else glDisable(GL_CULL_FACE);
+            // Closed meshes show only their outsides, whose normals already face the viewer.
+            glUniform1f(twoSidedUniform, culling ? 0.0f : 1.0f);
+        }
+        glBindVertexArray(it.mesh->vao);
+        InstanceLayout::Point(first);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, it.mesh->vertexCount,
+                              static_cast<GLsizei>(end - first));
+        ++mStats.drawCalls;
+        mStats.triangles += static_cast<long long>(it.mesh->vertexCount / 3) * (end - first);
+        first = end;
+    }
+    if (culling) glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+}
+
 void SceneRenderer::ShadowPass(const std::vector<Item>& items, const Lighting& lighting) {
+    const ViewVolume shadowBox(lighting.viewProj);
+    mBatch.clear();
+    for (const Item& it : items) {
+        // See-through items let the light through.
+        if (!it.renderer->castShadows || it.renderer->color.a < 0.99f) continue;
+        if (!shadowBox.Touches(it.world)) continue;
+        mBatch.push_back(&it);
+    }
+    mStats.shadowCasters = static_cast<int>(mBatch.size());
     glBindFramebuffer(GL_FRAMEBUFFER, mShadowFbo);
-    glViewport(0, 0, kShadowSize, kShadowSize);
+    glViewport(0, 0, mShadowSize, mShadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     mDepth.Use();
-    GLint dModel = mDepth.Uniform("uModel");
     glUniformMatrix4fv(mDepth.Uniform("uLightViewProj"), 1, GL_FALSE, lighting.viewProj.Data());
-    for (const Item& it : items) {
-        // See-through items let the light through.
-        if (!it.renderer->castShadows || it.renderer->color.a < 0.99f) continue;
-        glUniformMatrix4fv(dModel, 1, GL_FALSE, it.model.Data());
-        glBindVertexArray(it.mesh->vao);
-        glDrawArrays(GL_TRIANGLES, 0, it.mesh->vertexCount);
-        ++mStats.shadowCasters;
-    }
+    DrawBatches(mBatch, true, -1);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void SceneRenderer::SkyPass(const View& view, const Lighting& lighting) {
     const DirectionalLight& light = lighting.light;
-    glClearColor(light.fogColor.r, light.fogColor.g, light.fogColor.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    // The camera's background at the zenith fading to the fog colour at the horizon.
+    // The camera's background at the zenith fading to the fog colour at the horizon, on the far
+    // plane: drawn after the opaque meshes, it shades only the pixels they left uncovered.
     glDepthMask(GL_FALSE);
     mSky.Use();
     glUniformMatrix4fv(mSky.Uniform("uInvViewProj"), 1, GL_FALSE, view.viewProj.Inverse().Data());
@@ -293,12 +446,15 @@ void SceneRenderer::SkyPass(const View& view, const Lighting& lighting) {
     SetVec3(mSky.Uniform("uSunColor"), Rgb(light.color) * light.intensity);
     glBindVertexArray(mSkyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
     glDepthMask(GL_TRUE);
 }
 
 void SceneRenderer::MainPass(const std::vector<Item>& items, const View& view,
                              const Lighting& lighting) {
     const DirectionalLight& light = lighting.light;
+    // Only depth: every pixel gets either an opaque mesh or the sky.
+    glClear(GL_DEPTH_BUFFER_BIT);
     mLit.Use();
     glUniformMatrix4fv(mLit.Uniform("uViewProj"), 1, GL_FALSE, view.viewProj.Data());
     glUniformMatrix4fv(mLit.Uniform("uLightViewProj"), 1, GL_FALSE, lighting.viewProj.Data());
@@ -307,30 +463,30 @@ void SceneRenderer::MainPass(const std::vector<Item>& items, const View& view,
     SetVec3(mLit.Uniform("uAmbient"), Rgb(light.ambient));
     SetVec3(mLit.Uniform("uCameraPos"), view.position);
     SetVec3(mLit.Uniform("uFogColor"), Rgb(light.fogColor));
-    glUniform2f(mLit.Uniform("uFog"), light.fogStart, light.fogEnd);
-    glUniform1f(mLit.Uniform("uShadowOn"), 1.0f);
+    // The fog closes in by the draw distance, so nothing pops out of thin air there.
+    float fogEnd = std::min(light.fogEnd, mQuality.drawDistance);
+    float fogStart = std::min(light.fogStart, fogEnd * (light.fogStart / std::max(light.fogEnd, 1.0f)));
+    glUniform2f(mLit.Uniform("uFog"), fogStart, fogEnd);
+    glUniform1f(mLit.Uniform("uShadowOn"), mShadowFbo ? 1.0f : 0.0f);
+    glUniform1f(mLit.Uniform("uShadowSize"), static_cast<float>(std::max(1, mShadowSize)));
     glUniform1i(mLit.Uniform("uShadow"), 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, mShadowTex);
     glActiveTexture(GL_TEXTURE0);
-    GLint lModel = mLit.Uniform("uModel"), lNormal = mLit.Uniform("uNormalMat"),
-          lColor = mLit.Uniform("uColor");
-    auto drawItem = [&](const Item& it) {
-        float normal[9];
-        NormalMatrix(it.model, normal);
-        glUniformMatrix4fv(lModel, 1, GL_FALSE, it.model.Data());
-        glUniformMatrix3fv(lNormal, 1, GL_FALSE, normal);
-        const Color& col = it.renderer->color;
-        glUniform4f(lColor, col.r, col.g, col.b, col.a);
-        glBindVertexArray(it.mesh->vao);
-        glDrawArrays(GL_TRIANGLES, 0, it.mesh->vertexCount);
-        ++mStats.drawn;
-    };
+
+    const ViewVolume seen(view.viewProj);
+    mBatch.clear();
     std::vector<const Item*> seeThrough;
     for (const Item& it : items) {
+        if (!seen.Touches(it.world)) continue;
         if (it.renderer->color.a < 0.99f) seeThrough.push_back(&it);
-        else drawItem(it);
+        else mBatch.push_back(&it);
     }
+    mStats.drawn = static_cast<int>(mBatch.size() + seeThrough.size());
+    const GLint twoSided = mLit.Uniform("uTwoSided");
+    DrawBatches(mBatch, true, twoSided);
+    SkyPass(view, lighting);
+    mLit.Use();
     if (!seeThrough.empty()) {
         // Far to near, blended over what is behind, without hiding each other.
         std::sort(seeThrough.begin(), seeThrough.end(),
@@ -338,11 +494,10 @@ void SceneRenderer::MainPass(const std::vector<Item>& items, const View& view,
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const Item* it : seeThrough) drawItem(*it);
+        DrawBatches(seeThrough, false, twoSided);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
-    glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);
 }
 

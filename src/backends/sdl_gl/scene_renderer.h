@@ -1,5 +1,7 @@
 // The 3D pass: sky gradient, the scene's meshes lit by its one directional light with ambient,
-// a shadow map and distance fog, seen through the main camera.
+// a shadow map and distance fog, seen through the main camera. Only what a pass can see is sent:
+// meshes past the draw distance, outside the view or (for casters) outside the shadow box are
+// skipped, and meshes sharing a GPU mesh go out as one instanced draw.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -7,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/sdl_gl/culling.h"
 #include "backends/sdl_gl/gl_math.h"
 #include "backends/sdl_gl/gl_shader.h"
 #include "backends/sdl_gl/mesh_library.h"
@@ -16,7 +19,9 @@ namespace stuntway::sdl_gl {
 
 struct SceneStats {
     int drawn = 0;                   ///< mesh renderers drawn in the main pass
-    int shadowCasters = 0;
+    int shadowCasters = 0;           ///< mesh renderers drawn into the shadow map
+    int drawCalls = 0;               ///< both passes
+    long long triangles = 0;         ///< both passes
 };
 
 class SceneRenderer {
@@ -26,22 +31,26 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
+    // Needs a current context. The programs are built by the first Draw with a camera; one that
+    // does not build is logged once and the view is cleared to black.
     bool Init(GlslDialect dialect, std::string* error);
+    // Shadow map size, shadow reach and draw distance; may be called before or after Init.
+    void SetQuality(const GraphicsQualityLevel& level);
+    const GraphicsQualityLevel& Quality() const { return mQuality; }
     // Draws what `camera` sees into the bound framebuffer of width x height pixels; without a
-    // camera the screen is cleared to black.
+    // camera (or programs) the screen is cleared to black.
     void Draw(const Camera* camera, int width, int height);
     const SceneStats& Stats() const { return mStats; }
     MeshLibrary& Meshes() { return mMeshes; }
-
-    static constexpr int kShadowSize = 2048;
-    static constexpr float kShadowDistance = 90;   ///< m in front of the camera
 
 private:
     struct Item {
         const MeshRenderer* renderer;
         const GpuMesh* mesh;
         Mat4 model;
+        Bounds world;
         float distance;              ///< m from the camera, for sorting see-through items
+        bool cullBackFaces;
     };
     // Where the camera is and what it sees.
     struct View {
@@ -57,19 +66,40 @@ private:
     };
 
     static View ViewOf(const Camera& camera, int width, int height);
-    // Gathers the meshes of the active objects into `items`; returns the first live light.
-    const DirectionalLight* Collect(const Vec3& cameraPos, std::vector<Item>& items);
+    // Gathers the meshes of the active objects within the draw distance into `items`; returns
+    // the first live light.
+    const DirectionalLight* Collect(const View& view, std::vector<Item>& items);
+    // Draws `items` in order, one instanced draw per run of the same mesh (sorted into runs
+    // first when `sortByMesh`), with the bound program; `twoSidedUniform` (or -1) tells it
+    // whether the run is seen from both sides.
+    void DrawBatches(std::vector<const Item*>& items, bool sortByMesh, GLint twoSidedUniform);
+    bool MakeShadowMap(int size, std::string* error);
+    // The lit program for the quality's shadow filter.
+    bool BuildLit(std::string* error);
+    bool BuildPrograms();
+    enum class Programs { NotYet, Built, Failed };
+    Programs mPrograms = Programs::NotYet;
+    void FreeShadowMap();
     // Depth of the opaque shadow casters into the shadow map, seen from the light.
     void ShadowPass(const std::vector<Item>& items, const Lighting& lighting);
-    // Clears to the fog colour and draws the sky behind everything.
+    // The sky behind everything, where the opaque meshes left the far plane.
     void SkyPass(const View& view, const Lighting& lighting);
-    // The lit meshes with shadows and fog: opaque ones first, then see-through ones far to near.
+    // Clears to the fog colour, then the lit meshes with shadows and fog: opaque ones first, the
+    // sky, then see-through ones far to near.
     void MainPass(const std::vector<Item>& items, const View& view, const Lighting& lighting);
 
     ShaderProgram mLit, mDepth, mSky;
-    GLuint mShadowFbo = 0, mShadowTex = 0, mSkyVao = 0;
+    GLuint mShadowFbo = 0, mShadowTex = 0, mSkyVao = 0, mInstanceVbo = 0;
+    int mShadowSize = 0;
+    int mLitTaps = 0;                // the shadow filter mLit was built for
+    GlslDialect mDialect = GlslDialect::Core330;
+    GraphicsQualityLevel mQuality = LevelOf(kDefaultGraphicsQuality);
     MeshLibrary mMeshes;
     SceneStats mStats;
+    // Kept between frames so that a frame allocates nothing.
+    std::vector<Item> mItems;
+    std::vector<const Item*> mBatch;
+    std::vector<float> mInstanceData;
 };
 
 }  // namespace stuntway::sdl_gl

@@ -99,6 +99,35 @@ bool UiRenderer::Init(GlslDialect dialect, std::string* error) {
     return true;
 }
 
+std::vector<MipLevel> MipChain(int width, int height, std::vector<std::uint8_t> rgba) {
+    std::vector<MipLevel> levels;
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        return levels;
+    levels.push_back({width, height, std::move(rgba)});
+    while (levels.back().width > 1 || levels.back().height > 1) {
+        const MipLevel& up = levels.back();
+        MipLevel down{std::max(1, up.width / 2), std::max(1, up.height / 2), {}};
+        down.rgba.resize(static_cast<std::size_t>(down.width) * down.height * 4);
+        for (int y = 0; y < down.height; ++y)
+            for (int x = 0; x < down.width; ++x) {
+                // The 2 x 2 texels above, clamped at an odd edge.
+                const int x0 = std::min(2 * x, up.width - 1), x1 = std::min(2 * x + 1, up.width - 1);
+                const int y0 = std::min(2 * y, up.height - 1), y1 = std::min(2 * y + 1, up.height - 1);
+                auto at = [&](int xx, int yy, int k) {
+                    return static_cast<unsigned>(
+                        up.rgba[(static_cast<std::size_t>(yy) * up.width + xx) * 4 + k]);
+                };
+                for (int k = 0; k < 4; ++k)
+                    down.rgba[(static_cast<std::size_t>(y) * down.width + x) * 4 + k] =
+                        static_cast<std::uint8_t>(
+                            (at(x0, y0, k) + at(x1, y0, k) + at(x0, y1, k) + at(x1, y1, k) + 2) / 4);
+            }
+        levels.push_back(std::move(down));
+    }
+    return levels;
+}
+
 GLuint UiRenderer::Upload(const PictureData& p) {
     std::vector<std::uint8_t> pre(p.rgba.size());
     for (std::size_t i = 0; i < p.rgba.size(); i += 4) {
@@ -110,10 +139,15 @@ GLuint UiRenderer::Upload(const PictureData& p) {
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pre.data());
+    // The smaller levels are made here: a software driver's own mipmap generation compiles a
+    // blit program on first use, which would hold up the first frame.
+    std::vector<MipLevel> levels = MipChain(p.width, p.height, std::move(pre));
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), GL_RGBA8, levels[i].width,
+                     levels[i].height, 0, GL_RGBA, GL_UNSIGNED_BYTE, levels[i].rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()) - 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -5,6 +5,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +16,15 @@
 #include "platform/ui_layout.h"
 
 namespace stuntway::sdl_gl {
+
+// One level of a texture's mipmap chain: RGBA rows.
+struct MipLevel {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+// The picture and its halvings down to 1 x 1, each texel the mean of the 2 x 2 above it (the
+// last row or column repeated at an odd edge); empty when `rgba` does not hold width x height.
+std::vector<MipLevel> MipChain(int width, int height, std::vector<std::uint8_t> rgba);
 
 class UiRenderer {
 public:
