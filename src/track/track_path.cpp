@@ -288,6 +288,10 @@ TrackPath TrackPath::Build(const LevelData& level, std::string* error) {
         path.mFrames.clear();
         return path;
     }
+    path.mOrdered = std::adjacent_find(path.mFrames.begin(), path.mFrames.end(),
+                                       [](const PathFrame& a, const PathFrame& b) {
+                                           return !(a.s <= b.s);
+                                       }) == path.mFrames.end();
     path.mSegmentStart = layout.starts;
     path.mSegmentEnd = layout.ends;
     path.mLowest = path.mHighest = path.mFrames.front().position.y;
@@ -346,8 +350,20 @@ float TrackPath::SegmentEnd(int index) const {
 
 float TrackPath::Project(const Vec3& pointWorld, float hintS, float window) const {
     if (mFrames.empty()) return 0;
+    // The frames within the window form one run of the s-ordered frames: the same frames, met in
+    // the same order, as testing each one would give. A NaN window or hint tests nothing away.
+    auto first = mFrames.begin(), last = mFrames.end();
+    if (mOrdered && window >= 0 && !std::isnan(hintS)) {
+        first = std::partition_point(first, last, [&](const PathFrame& f) {
+            return f.s - hintS < -window;
+        });
+        last = std::partition_point(first, last, [&](const PathFrame& f) {
+            return f.s - hintS <= window;
+        });
+    }
     float best = 1e30f, bestS = 0;
-    for (const auto& f : mFrames) {
+    for (auto it = first; it != last; ++it) {
+        const PathFrame& f = *it;
         if (window >= 0 && std::fabs(f.s - hintS) > window) continue;
         float d = (f.position - pointWorld).LengthSquared();
         if (d < best) {

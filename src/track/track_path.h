@@ -59,6 +59,7 @@ private:
     std::vector<float> mSegmentStart, mSegmentEnd;
     float mLowest = 0, mHighest = 0;
     Vec3 mMin, mMax;
+    bool mOrdered = false;           ///< frames in non-decreasing s, none NaN
 };
 
 }  // namespace stuntway
