@@ -52,10 +52,12 @@ State& S() {
     return s;
 }
 
-// Kept apart from the device state: Reset() leaves the bindings alone.
+// Kept apart from the device state: Reset() leaves the bindings alone. The version changes with
+// every change of the table, so resolved actions know to look again.
 struct Table {
     std::map<std::string, AxisBinding, std::less<>> axes;
     std::map<std::string, ButtonBinding, std::less<>> buttons;
+    std::uint64_t version = 1;
 };
 
 Table& Bindings() {
@@ -186,21 +188,60 @@ bool Input::GetButtonDown(std::string_view name) {
     return it != buttons.end() && WentDown(it->second);
 }
 
+// Map nodes stay put while the table keeps its version, so the pointers hold until it changes.
+void Input::Resolve(const InputAction& action) {
+    const Table& table = Bindings();
+    if (action.mTable == table.version) return;
+    const std::string_view name = action.mName;
+    auto axis = table.axes.find(name);
+    auto button = table.buttons.find(name);
+    action.mAxis = axis == table.axes.end() ? nullptr : &axis->second;
+    action.mButton = button == table.buttons.end() ? nullptr : &button->second;
+    action.mPlatformAxis = name == kMouseX || name == kMouseY;
+    action.mTable = table.version;
+}
+
+// Pinned values and the platform's own axes are rare: the reads by name answer those.
+float Input::GetAxis(const InputAction& action) {
+    if (!S().overrides.empty()) return GetAxis(std::string_view(action.mName));
+    Resolve(action);
+    if (action.mPlatformAxis) return GetAxis(std::string_view(action.mName));
+    return action.mAxis ? Read(*action.mAxis) : 0.0f;
+}
+
+bool Input::GetButton(const InputAction& action) {
+    if (!S().overrides.empty()) return GetButton(std::string_view(action.mName));
+    Resolve(action);
+    return action.mButton && Held(*action.mButton);
+}
+
+bool Input::GetButtonDown(const InputAction& action) {
+    if (!S().overrides.empty()) return GetButtonDown(std::string_view(action.mName));
+    Resolve(action);
+    return action.mButton && WentDown(*action.mButton);
+}
+
 // ---- the action table -----------------------------------------------------------------------
 
 bool Input::BindAxis(std::string name, AxisBinding binding) {
     if (name.empty() || name == kMouseX || name == kMouseY) return false;
     Bindings().axes[std::move(name)] = std::move(binding);
+    ++Bindings().version;
     return true;
 }
 
 bool Input::BindButton(std::string name, ButtonBinding binding) {
     if (name.empty()) return false;
     Bindings().buttons[std::move(name)] = std::move(binding);
+    ++Bindings().version;
     return true;
 }
 
-void Input::ClearBindings() { Bindings() = Table{}; }
+void Input::ClearBindings() {
+    const std::uint64_t next = Bindings().version + 1;
+    Bindings() = Table{};
+    Bindings().version = next;
+}
 
 // ---- feeding --------------------------------------------------------------------------------
 
