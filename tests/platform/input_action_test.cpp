@@ -38,8 +38,9 @@ void ExpectSameAnswers(const std::vector<const InputAction*>& actions, const cha
 
 TEST_F(InputActionTest, ResolvedActionsFollowEveryChangeOfTheTable) {
     // Resolved before anything is bound: the misses must not stick.
-    const InputAction gas("Gas"), jump("Jump"), both("Both"), mouse("Mouse X"), none("");
-    const std::vector<const InputAction*> all = {&gas, &jump, &both, &mouse, &none};
+    const InputAction gas("Gas"), jump("Jump"), both("Both"), late("Late"), mouse("Mouse X"),
+        none("");
+    const std::vector<const InputAction*> all = {&gas, &jump, &both, &late, &mouse, &none};
     ExpectSameAnswers(all, "empty table");
     EXPECT_EQ(Input::GetAxis(gas), 0.0f);
 
@@ -61,6 +62,9 @@ TEST_F(InputActionTest, ResolvedActionsFollowEveryChangeOfTheTable) {
              Input::FeedKey(Key::B, true);
              Input::CommitFrame();
          }, 1, true},
+        {"a new axis bound alone", [] { Input::BindAxis("Late", {{}, {Key::W}, std::nullopt}); },
+         1, true},
+        {"a new button bound alone", [] { Input::BindButton("Late", {{Key::W}, {}}); }, 1, true},
         {"gas rebound to other keys", [] { Input::BindAxis("Gas", {{Key::W}, {Key::Up}, {}}); },
          -1, true},
         {"pinned", [] {
