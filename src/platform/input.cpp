@@ -15,20 +15,28 @@ namespace {
 template <std::size_t N>
 struct Switches {
     std::array<bool, N> live{}, held{}, down{}, up{}, wentDown{}, wentUp{};
+    // Something was fed since the last commit, or the last commit showed a press, a release or a
+    // tap. Otherwise a commit would leave everything as it is, and it is skipped.
+    bool unsettled = true;
 
     void Feed(std::size_t i, bool isDown) {
         if (i >= N || live[i] == isDown) return;
         live[i] = isDown;
         (isDown ? wentDown : wentUp)[i] = true;
+        unsettled = true;
     }
     void Commit() {
+        if (!unsettled) return;
+        bool edges = false;
         for (std::size_t i = 0; i < N; ++i) {
             down[i] = wentDown[i];
             up[i] = wentUp[i];
             // A tap within one frame shows as held for that frame.
             held[i] = live[i] || (wentDown[i] && wentUp[i]);
             wentDown[i] = wentUp[i] = false;
+            edges = edges || down[i] || up[i] || held[i] != live[i];
         }
+        unsettled = edges;
     }
     void Reset() { *this = Switches{}; }
 };
