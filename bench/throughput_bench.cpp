@@ -8,11 +8,11 @@
 //
 // --windows 1 also prints each run's timed window on the monotonic clock, so that a profile
 // taken with `perf record -k CLOCK_MONOTONIC` can be cut down to the timed frames.
-// Each run is a fresh game; the figures are the median run's (by wall time). Every run also ends
-// with a fingerprint of the car's final state (pose, velocities, progress, to the bit): runs of
-// one build agree, and a faster build that still simulates the same gives the same one. The frame split
+// Each run is a fresh game; the figures are the median run's (by wall time). The frame split
 // comes from one more run after those, since reading the clock between the parts has a cost
-// of its own.
+// of its own. Each run ends with a fingerprint of the car's final state (pose, velocities,
+// progress, to the bit): two builds that simulate alike print the same list. Runs within one
+// process differ from each other, since some state outlives a game in the process.
 // "game s" is the virtual clock the frames advance (frames x frame length), the measure a peer
 // game's simulated race time compares with.
 #include <sys/resource.h>
