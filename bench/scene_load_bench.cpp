@@ -4,7 +4,10 @@
 // checking the level files, one level's geometry, its colliders).
 //
 // Every case runs on a fresh headless runtime that has booted and reached the main menu; that
-// part is not timed.
+// part is not timed. The warm load runs on one runtime for all its iterations, so from the second
+// on the physics world already holds the level's mesh trees; the cold load boots a new runtime
+// (a new physics world, nothing cached) for every iteration, as the first entry into a level
+// after launch does.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "app/runtime.h"
+#include "backends/bullet/bullet_world.h"
 #include "core/engine.h"
 #include "core/log.h"
 #include "game_flow/gameplay_controller.h"
@@ -67,10 +71,16 @@ bool IsRoadPiece(const SceneObject& object, const SceneObject& levelRoot) {
     return false;
 }
 
+int MeshTreesBuilt() {
+    auto* world = dynamic_cast<bullet::BulletWorld*>(Physics::Backend());
+    return world ? world->MeshShapesBuilt() : -1;
+}
+
 void BM_LoadPlayMenu(benchmark::State& state) {
     const int mode = static_cast<int>(state.range(0));
     const int level = static_cast<int>(state.range(1));
     auto runtime = BootToMenu();
+    const int treesBefore = MeshTreesBuilt();
     for (auto _ : state) {
         EnterLevel(*runtime, mode, level);
         state.PauseTiming();
@@ -83,8 +93,37 @@ void BM_LoadPlayMenu(benchmark::State& state) {
     int objects = 0;
     runtime->GetEngine().ForEachObject([&](SceneObject&) { ++objects; });
     state.counters["objects"] = objects;   // of the menu scene by now
+    // All iterations together: the first load builds the trees, the others find them cached.
+    state.counters["mesh_trees_built"] = MeshTreesBuilt() - treesBefore;
 }
 BENCHMARK(BM_LoadPlayMenu)->Args({0, 0})->Args({1, 7})->Args({2, 14})->Unit(benchmark::kMillisecond);
+
+void BM_LoadPlayMenuCold(benchmark::State& state) {
+    const int mode = static_cast<int>(state.range(0));
+    const int level = static_cast<int>(state.range(1));
+    std::unique_ptr<Runtime> runtime;
+    int trees = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        runtime.reset();   // one runtime at a time: the new one gets an empty world
+        runtime = BootToMenu();
+        const int before = MeshTreesBuilt();
+        state.ResumeTiming();
+        EnterLevel(*runtime, mode, level);
+        state.PauseTiming();
+        if (runtime->GetEngine().ActiveSceneName() != "PlayMenu")
+            state.SkipWithError("the gameplay scene did not load");
+        trees = MeshTreesBuilt() - before;
+        state.ResumeTiming();
+    }
+    state.counters["mesh_trees_built"] = trees;   // in the last iteration's load
+}
+BENCHMARK(BM_LoadPlayMenuCold)
+    ->Args({0, 0})
+    ->Args({1, 7})
+    ->Args({2, 14})
+    ->Iterations(12)
+    ->Unit(benchmark::kMillisecond);
 
 // With the gameplay scene up for mode 0 level 0, one more level of the same mode switched on,
 // until its colliders are built.

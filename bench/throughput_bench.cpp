@@ -10,7 +10,9 @@
 // taken with `perf record -k CLOCK_MONOTONIC` can be cut down to the timed frames.
 // Each run is a fresh game; the figures are the median run's (by wall time). The frame split
 // comes from one more run after those, since reading the clock between the parts has a cost
-// of its own.
+// of its own. Each run ends with a fingerprint of the car's final state (pose, velocities,
+// progress, to the bit): two builds that simulate alike print the same list. Runs within one
+// process differ from each other, since some state outlives a game in the process.
 // "game s" is the virtual clock the frames advance (frames x frame length), the measure a peer
 // game's simulated race time compares with.
 #include <sys/resource.h>
@@ -20,17 +22,21 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/headless_loop.h"
 #include "app/runtime.h"
+#include "automation/autopilot.h"
 #include "automation/autoplay_probe.h"
 #include "automation/gameplay_stage.h"
 #include "core/engine.h"
 #include "core/log.h"
+#include "platform/physics3d.h"
 #include "track/level_data.h"
 
 using namespace stuntway;
@@ -105,7 +111,35 @@ struct Run {
     double wall = 0;           // s
     double finishedAt = -1;    // game s into the timed frames, or -1
     double from = 0, to = 0;   // s on the monotonic clock
+    std::uint64_t state = 0;   // fingerprint of the car's final state
 };
+
+// FNV-1a over the floats' bits.
+std::uint64_t Fingerprint(std::initializer_list<float> values) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (float v : values) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        for (int i = 0; i < 4; ++i) {
+            h ^= (bits >> (8 * i)) & 0xffu;
+            h *= 1099511628211ull;
+        }
+    }
+    return h;
+}
+
+std::uint64_t CarState(const SceneObject& car) {
+    const Vec3 p = car.Pose().Position();
+    const Quat q = car.Pose().Rotation();
+    Vec3 v, w;
+    if (const RigidBody* body = car.GetComponent<RigidBody>()) {
+        v = body->Velocity();
+        w = body->AngularVelocity();
+    }
+    const Autopilot* pilot = car.GetComponent<Autopilot>();
+    const float progress = pilot ? pilot->Progress() : -1;
+    return Fingerprint({p.x, p.y, p.z, q.x, q.y, q.z, q.w, v.x, v.y, v.z, w.x, w.y, w.z, progress});
+}
 
 // Boots a fresh game, starts the level, then times the frames; false (said why) on failure.
 bool DriveOnce(const Options& o, const LevelData& data, FrameCost* cost, Run& run) {
@@ -138,6 +172,7 @@ bool DriveOnce(const Options& o, const LevelData& data, FrameCost* cost, Run& ru
     run.from = std::chrono::duration<double>(wallStart.time_since_epoch()).count();
     run.to = std::chrono::duration<double>(wallEnd.time_since_epoch()).count();
     engine.MeasureFrames(nullptr);
+    if (const SceneObject* car = stage.Car().TryGet()) run.state = CarState(*car);
     if (run.frames == 0 || run.wall <= 0) {
         std::fprintf(stderr, "bench_throughput: no frames ran\n");
         return false;
@@ -199,6 +234,10 @@ int main(int argc, char** argv) {
     if (median.finishedAt >= 0)
         std::printf("note: the car finished at %.1f s; later frames show the finish\n",
                     median.finishedAt);
+    std::printf("final_state");
+    for (const Run& r : runs) std::printf(" %016llx", static_cast<unsigned long long>(r.state));
+    std::printf(" (timed runs), %016llx (the split's run)\n",
+                static_cast<unsigned long long>(measured.state));
     std::printf("game_seconds %.3f\n", game);
     std::printf("wall_seconds %.6f\n", wall);
     std::printf("game_s_per_wall_s %.1f\n", game / wall);

@@ -15,20 +15,28 @@ namespace {
 template <std::size_t N>
 struct Switches {
     std::array<bool, N> live{}, held{}, down{}, up{}, wentDown{}, wentUp{};
+    // Something was fed since the last commit, or the last commit showed a press, a release or a
+    // tap. Otherwise a commit would leave everything as it is, and it is skipped.
+    bool unsettled = true;
 
     void Feed(std::size_t i, bool isDown) {
         if (i >= N || live[i] == isDown) return;
         live[i] = isDown;
         (isDown ? wentDown : wentUp)[i] = true;
+        unsettled = true;
     }
     void Commit() {
+        if (!unsettled) return;
+        bool edges = false;
         for (std::size_t i = 0; i < N; ++i) {
             down[i] = wentDown[i];
             up[i] = wentUp[i];
             // A tap within one frame shows as held for that frame.
             held[i] = live[i] || (wentDown[i] && wentUp[i]);
             wentDown[i] = wentUp[i] = false;
+            edges = edges || down[i] || up[i] || held[i] != live[i];
         }
+        unsettled = edges;
     }
     void Reset() { *this = Switches{}; }
 };
@@ -52,10 +60,12 @@ State& S() {
     return s;
 }
 
-// Kept apart from the device state: Reset() leaves the bindings alone.
+// Kept apart from the device state: Reset() leaves the bindings alone. The version changes with
+// every change of the table, so resolved actions know to look again.
 struct Table {
     std::map<std::string, AxisBinding, std::less<>> axes;
     std::map<std::string, ButtonBinding, std::less<>> buttons;
+    std::uint64_t version = 1;
 };
 
 Table& Bindings() {
@@ -186,21 +196,60 @@ bool Input::GetButtonDown(std::string_view name) {
     return it != buttons.end() && WentDown(it->second);
 }
 
+// Map nodes stay put while the table keeps its version, so the pointers hold until it changes.
+void Input::Resolve(const InputAction& action) {
+    const Table& table = Bindings();
+    if (action.mTable == table.version) return;
+    const std::string_view name = action.mName;
+    auto axis = table.axes.find(name);
+    auto button = table.buttons.find(name);
+    action.mAxis = axis == table.axes.end() ? nullptr : &axis->second;
+    action.mButton = button == table.buttons.end() ? nullptr : &button->second;
+    action.mPlatformAxis = name == kMouseX || name == kMouseY;
+    action.mTable = table.version;
+}
+
+// Pinned values and the platform's own axes are rare: the reads by name answer those.
+float Input::GetAxis(const InputAction& action) {
+    if (!S().overrides.empty()) return GetAxis(std::string_view(action.mName));
+    Resolve(action);
+    if (action.mPlatformAxis) return GetAxis(std::string_view(action.mName));
+    return action.mAxis ? Read(*action.mAxis) : 0.0f;
+}
+
+bool Input::GetButton(const InputAction& action) {
+    if (!S().overrides.empty()) return GetButton(std::string_view(action.mName));
+    Resolve(action);
+    return action.mButton && Held(*action.mButton);
+}
+
+bool Input::GetButtonDown(const InputAction& action) {
+    if (!S().overrides.empty()) return GetButtonDown(std::string_view(action.mName));
+    Resolve(action);
+    return action.mButton && WentDown(*action.mButton);
+}
+
 // ---- the action table -----------------------------------------------------------------------
 
 bool Input::BindAxis(std::string name, AxisBinding binding) {
     if (name.empty() || name == kMouseX || name == kMouseY) return false;
     Bindings().axes[std::move(name)] = std::move(binding);
+    ++Bindings().version;
     return true;
 }
 
 bool Input::BindButton(std::string name, ButtonBinding binding) {
     if (name.empty()) return false;
     Bindings().buttons[std::move(name)] = std::move(binding);
+    ++Bindings().version;
     return true;
 }
 
-void Input::ClearBindings() { Bindings() = Table{}; }
+void Input::ClearBindings() {
+    const std::uint64_t next = Bindings().version + 1;
+    Bindings() = Table{};
+    Bindings().version = next;
+}
 
 // ---- feeding --------------------------------------------------------------------------------
 

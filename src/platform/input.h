@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/engine.h"
@@ -85,6 +86,23 @@ private:
     static inline int sHeight = 720;
 };
 
+// A named axis or button looked up once: reads through it answer exactly as the reads by name
+// do (pinned values and the platform's own axes included), and find the name again only after
+// the action table changed. For names read every frame.
+class InputAction {
+public:
+    explicit InputAction(std::string name) : mName(std::move(name)) {}
+    const std::string& Name() const { return mName; }
+
+private:
+    friend class Input;
+    std::string mName;
+    mutable std::uint64_t mTable = 0;              ///< table version resolved against; 0: never
+    mutable const AxisBinding* mAxis = nullptr;
+    mutable const ButtonBinding* mButton = nullptr;
+    mutable bool mPlatformAxis = false;            ///< one of the platform's own axes
+};
+
 class Input {
 public:
     // ---- reads, valid for the whole frame
@@ -111,6 +129,9 @@ public:
     static float GetAxis(std::string_view name);
     static bool GetButton(std::string_view name);
     static bool GetButtonDown(std::string_view name);
+    static float GetAxis(const InputAction& action);
+    static bool GetButton(const InputAction& action);
+    static bool GetButtonDown(const InputAction& action);
 
     // ---- the action table, at start (binding a name again replaces its binding)
     // False, and nothing bound, for the platform's own axes and an empty name.
@@ -135,6 +156,9 @@ public:
 
     // The frame's input step (InputSystem::BeginFrame).
     static void CommitFrame();
+
+private:
+    static void Resolve(const InputAction& action);
 };
 
 // Commits the fed events at the start of every engine frame. The runtime installs it first.

@@ -288,6 +288,12 @@ TrackPath TrackPath::Build(const LevelData& level, std::string* error) {
         path.mFrames.clear();
         return path;
     }
+    path.mOrdered = std::adjacent_find(path.mFrames.begin(), path.mFrames.end(),
+                                       [](const PathFrame& a, const PathFrame& b) {
+                                           return !(a.s <= b.s);
+                                       }) == path.mFrames.end();
+    path.mPositions.reserve(path.mFrames.size());
+    for (const PathFrame& f : path.mFrames) path.mPositions.push_back(f.position);
     path.mSegmentStart = layout.starts;
     path.mSegmentEnd = layout.ends;
     path.mLowest = path.mHighest = path.mFrames.front().position.y;
@@ -346,13 +352,37 @@ float TrackPath::SegmentEnd(int index) const {
 
 float TrackPath::Project(const Vec3& pointWorld, float hintS, float window) const {
     if (mFrames.empty()) return 0;
+    // The frames within the window form one run of the s-ordered frames: the same frames, met in
+    // the same order, as testing each one would give. A NaN window or hint tests nothing away.
     float best = 1e30f, bestS = 0;
-    for (const auto& f : mFrames) {
-        if (window >= 0 && std::fabs(f.s - hintS) > window) continue;
-        float d = (f.position - pointWorld).LengthSquared();
-        if (d < best) {
-            best = d;
-            bestS = f.s;
+    if (mOrdered && window >= 0 && !std::isnan(hintS)) {
+        const auto begin = mFrames.begin();
+        const auto first = std::partition_point(begin, mFrames.end(), [&](const PathFrame& f) {
+            return f.s - hintS < -window;
+        });
+        const auto last = std::partition_point(first, mFrames.end(), [&](const PathFrame& f) {
+            return f.s - hintS <= window;
+        });
+        // The positions alone, packed: the scan reads a few cache lines instead of one a frame.
+        const auto from = static_cast<std::size_t>(first - begin);
+        const auto to = static_cast<std::size_t>(last - begin);
+        std::size_t bestAt = mPositions.size();
+        for (std::size_t i = from; i < to; ++i) {
+            float d = (mPositions[i] - pointWorld).LengthSquared();
+            if (d < best) {
+                best = d;
+                bestAt = i;
+            }
+        }
+        if (bestAt < mFrames.size()) bestS = mFrames[bestAt].s;
+    } else {
+        for (const PathFrame& f : mFrames) {
+            if (window >= 0 && std::fabs(f.s - hintS) > window) continue;
+            float d = (f.position - pointWorld).LengthSquared();
+            if (d < best) {
+                best = d;
+                bestS = f.s;
+            }
         }
     }
     if (best == 1e30f) return hintS;

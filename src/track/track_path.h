@@ -56,9 +56,11 @@ public:
 
 private:
     std::vector<PathFrame> mFrames;
+    std::vector<Vec3> mPositions;    ///< the frames' positions, for the nearest-frame search
     std::vector<float> mSegmentStart, mSegmentEnd;
     float mLowest = 0, mHighest = 0;
     Vec3 mMin, mMax;
+    bool mOrdered = false;           ///< frames in non-decreasing s, none NaN
 };
 
 }  // namespace stuntway

@@ -92,11 +92,13 @@ DrivingInput DrivingControls::Gather() const {
     DrivingInput in = scripted;
     // Keyboard and gamepad: the named axes read every device at once.
     using namespace driving_actions;
-    in.throttle = std::max(in.throttle, Input::GetAxis(kThrottle));
-    in.brake = std::max(in.brake, Input::GetAxis(kBrake));
-    in.steer += Input::GetAxis(kSteer);
-    in.handbrake = in.handbrake || Input::GetButton(kHandbrake);
-    in.nitro = in.nitro || Input::GetButton(kNitro);
+    static const InputAction throttle(kThrottle), brake(kBrake), steer(kSteer),
+        handbrake(kHandbrake), nitro(kNitro);
+    in.throttle = std::max(in.throttle, Input::GetAxis(throttle));
+    in.brake = std::max(in.brake, Input::GetAxis(brake));
+    in.steer += Input::GetAxis(steer);
+    in.handbrake = in.handbrake || Input::GetButton(handbrake);
+    in.nitro = in.nitro || Input::GetButton(nitro);
     if (Held(Throttle)) in.throttle = 1;
     if (Held(Brake)) in.brake = 1;
     if (Held(Left)) in.steer -= 1;

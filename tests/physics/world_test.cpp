@@ -300,6 +300,51 @@ TEST_F(PhysicsTest, MovedStaticColliderAndTeleportedBodyAreWhereTheObjectsSay) {
     EXPECT_LT(Angle(body->Rotation(), Quat::Euler(0, 90, 0)), 0.01f);
 }
 
+// A still collider is left alone between steps; any change anywhere up its chain of parents
+// (position, rotation, scale, a new parent) still moves it, and so does a move back.
+TEST_F(PhysicsTest, StaticColliderFollowsEveryChangeUpItsChainOfParents) {
+    SceneObject& top = engine.CreateObject("Top");
+    SceneObject& middle = engine.CreateObject("Middle", &top);
+    SceneObject& other = engine.CreateObject("Other");
+    other.Pose().SetLocalPosition({0, 0, 3});
+    SceneObject& wall = StaticBox("Wall", {0, 0, 5}, {40, 40, 1});
+    wall.SetParent(&middle);
+    auto distance = [&] {
+        RaycastHit hit;
+        return Physics::Raycast({0, 0, 0}, {0, 0, 1}, 50, &hit) ? hit.distance : -1.0f;
+    };
+    Run(0.1f);
+    ASSERT_NEAR(distance(), 4.5f, 1e-3f);
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        float distance;
+    } cases[] = {
+        {"top moves", [&] { top.Pose().SetLocalPosition({0, 0, 2}); }, 6.5f},
+        {"still", [] {}, 6.5f},
+        {"middle moves", [&] { middle.Pose().SetLocalPosition({0, 0, 1}); }, 7.5f},
+        {"top moves back", [&] { top.Pose().SetLocalPosition({0, 0, 0}); }, 5.5f},
+        // Scaled by 2 along z: the wall's centre goes from 1 + 5 m to 1 + 10 m (the shape is
+        // built once; a pose change does not resize it).
+        {"middle scaled", [&] { middle.Pose().SetLocalScale({1, 1, 2}); }, 10.5f},
+        {"middle unscaled", [&] { middle.Pose().SetLocalScale({1, 1, 1}); }, 5.5f},
+        // Turned half round about y: the wall goes behind the ray's start.
+        {"top turned", [&] { top.Pose().SetLocalRotation(Quat::Euler(0, 180, 0)); }, -1.0f},
+        {"top turned back", [&] { top.Pose().SetLocalRotation(Quat::Identity()); }, 5.5f},
+        {"new parent, same locals",
+         [&] { wall.SetParent(&other, false); }, 7.5f},
+        {"wall itself moves", [&] { wall.Pose().SetLocalPosition({0, 0, 1}); }, 3.5f},
+    };
+    for (const auto& c : cases) {
+        c.apply();
+        Run(0.02f);
+        if (c.distance < 0)
+            EXPECT_LT(distance(), 0) << c.change;
+        else
+            EXPECT_NEAR(distance(), c.distance, 1e-3f) << c.change;
+    }
+}
+
 TEST_F(PhysicsTest, InterpolatedBodyShowsBlendedPoseBetweenSteps) {
     SceneObject& box = DynamicBox("Box", {0, 0, 0}, {1, 1, 1});
     auto* body = box.GetComponent<RigidBody>();

@@ -275,7 +275,8 @@ void Box2DWorld::StepPhysics(float dt) {
         r->body->SetLinearVelocity({0, 0});
         r->placed = pose;
     }
-    mImpl->world.Step(dt, 1, 1);
+    // An empty world has nothing to move or touch; its step would only read the clock.
+    if (mImpl->world.GetBodyCount() > 0) mImpl->world.Step(dt, 1, 1);
     mImpl->CollectEntries();
 }
 

@@ -54,6 +54,7 @@ void BulletWorld::Impl::MakeStatic(BackendCollider& c) {
     const Transform& t = c.collider->Pose();
     c.placedPosition = t.Position();
     c.placedRotation = t.Rotation();
+    c.placedChain.Clear();
     if (c.collider->isTrigger)
         world.addCollisionObject(c.object.get(), kStaticTrigger, kMaskStaticTrigger);
     else

@@ -3,11 +3,50 @@
 #include "backends/bullet/bullet_world.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "backends/bullet/bullet_edges.h"
 #include "backends/bullet/bullet_world_impl.h"
 #include "core/time.h"
+
+namespace stuntway {
+namespace {
+
+constexpr std::size_t kStampFloats = 10;
+
+void StampOf(const Transform& t, float out[kStampFloats]) {
+    const Vec3 p = t.LocalPosition(), s = t.LocalScale();
+    const Quat q = t.LocalRotation();
+    const float v[kStampFloats] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w, s.x, s.y, s.z};
+    std::memcpy(out, v, sizeof v);
+}
+
+}  // namespace
+
+bool ChainStamp::Matches(const Transform& t) const {
+    if (mValues.empty()) return false;
+    std::size_t at = 0;
+    for (const Transform* level = &t; level; level = level->Parent()) {
+        if (at + kStampFloats > mValues.size()) return false;
+        float now[kStampFloats];
+        StampOf(*level, now);
+        // Bits, not values: -0 and +0 may lead to poses that differ in their bits.
+        if (std::memcmp(now, mValues.data() + at, sizeof now) != 0) return false;
+        at += kStampFloats;
+    }
+    return at == mValues.size();
+}
+
+void ChainStamp::Take(const Transform& t) {
+    mValues.clear();
+    for (const Transform* level = &t; level; level = level->Parent()) {
+        mValues.resize(mValues.size() + kStampFloats);
+        StampOf(*level, mValues.data() + mValues.size() - kStampFloats);
+    }
+}
+
+}  // namespace stuntway
 
 namespace stuntway::bullet {
 
@@ -75,16 +114,25 @@ void BulletWorld::Impl::PushPoses(float dt) {
         BackendCollider& c = *cp;
         if (c.body || !c.object) continue;
         const Transform& t = c.collider->Pose();
+        // Track pieces never move: the chain's local poses tell so without the world pose.
+        if (c.placedChain.Matches(t)) continue;
         Vec3 p = t.Position();
         Quat q = t.Rotation();
-        if (p == c.placedPosition && q == c.placedRotation) continue;
-        c.placedPosition = p;
-        c.placedRotation = q;
-        c.object->setWorldTransform(ColliderFrame(*c.collider));
-        world.updateSingleAabb(c.object.get());
-        c.object->activate();
+        if (p != c.placedPosition || q != c.placedRotation) {
+            c.placedPosition = p;
+            c.placedRotation = q;
+            c.object->setWorldTransform(ColliderFrame(*c.collider));
+            world.updateSingleAabb(c.object.get());
+            c.object->activate();
+        }
+        // A pose that never equals itself (NaN) is pushed again every step, as before.
+        if (p == c.placedPosition && q == c.placedRotation)
+            c.placedChain.Take(t);
+        else
+            c.placedChain.Clear();
     }
 }
+
 
 void BulletWorld::Impl::ReadPoses() {
     for (auto& bp : bodies) {

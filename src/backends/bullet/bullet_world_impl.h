@@ -21,6 +21,18 @@
 
 namespace stuntway {
 
+// The local poses of an object and its parents, as last seen. A world pose is worked out from
+// these alone, so while they hold to the bit the world pose is the one worked out then.
+class ChainStamp {
+public:
+    bool Matches(const Transform& t) const;
+    void Take(const Transform& t);
+    void Clear() { mValues.clear(); }
+
+private:
+    std::vector<float> mValues;       // 10 a level (position, rotation, scale), object first
+};
+
 // The world's record of one collider component.
 struct BackendCollider {
     Handle<Collider> component;
@@ -32,6 +44,7 @@ struct BackendCollider {
     btTransform localInBody = btTransform::getIdentity();   // frame in the body object's frame
     Vec3 placedPosition;              // static colliders: the object pose last pushed
     Quat placedRotation;
+    ChainStamp placedChain;           // static colliders: set while the chain gives that pose
     bool pending = true;              // joined, shape not built yet (fields may still change)
 };
 
