@@ -7,8 +7,6 @@
 
 #include "art/names.h"
 #include "art/synth.h"
-#include "core/log.h"
-#include "platform/audio_clips.h"
 
 namespace stuntway::art {
 namespace {
@@ -106,25 +104,14 @@ std::vector<float> BikeSkid() {
     return s;
 }
 
-void Add(const char* name, bool loopable, std::vector<float> (*make)()) {
-    bool added = AudioClips::Register(name, [loopable, make] {
-        AudioClipData clip;
-        clip.sampleRate = kRate;
-        clip.loopable = loopable;
-        clip.samples = make();
-        return clip;
-    });
-    if (!added) Log::Error(std::string("art: the clip \"") + name + "\" is registered twice");
-}
-
 }  // namespace
 
 void RegisterBikeSounds() {
-    Add(clips::kBikeIdle, true, BikeIdle);
-    Add(clips::kBikeHigh, true, BikeHigh);
-    Add(clips::kBikeStart, false, BikeStart);
-    Add(clips::kBikeGear, false, BikeGear);
-    Add(clips::kBikeSkid, false, BikeSkid);
+    RegisterClip(clips::kBikeIdle, true, BikeIdle);
+    RegisterClip(clips::kBikeHigh, true, BikeHigh);
+    RegisterClip(clips::kBikeStart, false, BikeStart);
+    RegisterClip(clips::kBikeGear, false, BikeGear);
+    RegisterClip(clips::kBikeSkid, false, BikeSkid);
 }
 
 }  // namespace stuntway::art

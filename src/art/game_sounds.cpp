@@ -7,8 +7,6 @@
 
 #include "art/names.h"
 #include "art/synth.h"
-#include "core/log.h"
-#include "platform/audio_clips.h"
 
 namespace stuntway::art {
 namespace {
@@ -159,29 +157,18 @@ std::vector<float> ButtonClick() {
     return s;
 }
 
-void Add(const char* name, bool loopable, std::vector<float> (*make)()) {
-    bool added = AudioClips::Register(name, [loopable, make] {
-        AudioClipData clip;
-        clip.sampleRate = kRate;
-        clip.loopable = loopable;
-        clip.samples = make();
-        return clip;
-    });
-    if (!added) Log::Error(std::string("art: the clip \"") + name + "\" is registered twice");
-}
-
 }  // namespace
 
 void RegisterGameSounds() {
-    Add(clips::kEngineIdle, true, EngineIdle);
-    Add(clips::kEngineHigh, true, EngineHigh);
-    Add(clips::kSkid, false, Skid);
-    Add(clips::kGearChange, false, GearChange);
-    Add(clips::kEngineStart, false, EngineStart);
-    Add(clips::kCheckpoint, false, Checkpoint);
-    Add(clips::kWin, false, Win);
-    Add(clips::kExplosion, false, Explosion);
-    Add(clips::kButtonClick, false, ButtonClick);
+    RegisterClip(clips::kEngineIdle, true, EngineIdle);
+    RegisterClip(clips::kEngineHigh, true, EngineHigh);
+    RegisterClip(clips::kSkid, false, Skid);
+    RegisterClip(clips::kGearChange, false, GearChange);
+    RegisterClip(clips::kEngineStart, false, EngineStart);
+    RegisterClip(clips::kCheckpoint, false, Checkpoint);
+    RegisterClip(clips::kWin, false, Win);
+    RegisterClip(clips::kExplosion, false, Explosion);
+    RegisterClip(clips::kButtonClick, false, ButtonClick);
 }
 
 }  // namespace stuntway::art

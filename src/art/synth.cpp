@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+#include "core/log.h"
+#include "platform/audio_clips.h"
 
 namespace stuntway::art {
 
@@ -73,6 +77,17 @@ double Note(double t, double start, double freq, double decay) {
     return attack * std::exp(-u / decay) *
            (std::sin(kTau * freq * u) + 0.3 * std::sin(kTau * 2 * freq * u) +
             0.12 * std::sin(kTau * 3 * freq * u));
+}
+
+void RegisterClip(const char* name, bool loopable, std::vector<float> (*make)()) {
+    bool added = AudioClips::Register(name, [loopable, make] {
+        AudioClipData clip;
+        clip.sampleRate = kRate;
+        clip.loopable = loopable;
+        clip.samples = make();
+        return clip;
+    });
+    if (!added) Log::Error(std::string("art: the clip \"") + name + "\" is registered twice");
 }
 
 }  // namespace stuntway::art

@@ -52,4 +52,8 @@ std::vector<float> Loop(const std::function<float(double)>& render, double secon
 // A note with three harmonics struck at `start` (s), decaying over `decay` (s); 0 before it.
 double Note(double t, double start, double freq, double decay);
 
+// Registers the clip `name`, rendered by `make` at kRate on its first use; a name registered
+// twice logs an error.
+void RegisterClip(const char* name, bool loopable, std::vector<float> (*make)());
+
 }  // namespace stuntway::art
