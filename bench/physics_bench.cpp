@@ -19,6 +19,7 @@
 #include <new>
 #include <string>
 
+#include "backends/bullet/bullet_shapes.h"
 #include "backends/bullet/bullet_world.h"
 #include "core/engine.h"
 #include "core/log.h"
@@ -221,15 +222,8 @@ struct BareScene {
 
     BareScene() {
         world.setGravity(btVector3(0, -9.81f, 0));
-        btIndexedMesh part;
-        part.m_numTriangles = static_cast<int>(mesh->indices.size() / 3);
-        part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh->indices.data());
-        part.m_triangleIndexStride = 3 * sizeof(std::uint32_t);
-        part.m_numVertices = static_cast<int>(mesh->vertices.size());
-        part.m_vertexBase = reinterpret_cast<const unsigned char*>(&mesh->vertices[0].x);
-        part.m_vertexStride = sizeof(Vec3);
         array = std::make_unique<btTriangleIndexVertexArray>();
-        array->addIndexedMesh(part, PHY_INTEGER);
+        array->addIndexedMesh(bullet::IndexedMeshOf(mesh->vertices, mesh->indices), PHY_INTEGER);
         trackShape = std::make_unique<btBvhTriangleMeshShape>(array.get(), true);
         track = std::make_unique<btRigidBody>(0, nullptr, trackShape.get());
         world.addRigidBody(track.get());

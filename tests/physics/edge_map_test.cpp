@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "backends/bullet/bullet_edges.h"
+#include "backends/bullet/bullet_shapes.h"
 #include "kits/grid_mesh.h"
 #include "physics/physics_fixture.h"
 
@@ -26,15 +27,8 @@ struct BulletMesh {
     std::unique_ptr<btBvhTriangleMeshShape> shape;
 
     BulletMesh(std::shared_ptr<TriangleMesh> m, btVector3 scaling) : mesh(std::move(m)) {
-        btIndexedMesh part;
-        part.m_numTriangles = static_cast<int>(mesh->indices.size() / 3);
-        part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh->indices.data());
-        part.m_triangleIndexStride = 3 * sizeof(std::uint32_t);
-        part.m_numVertices = static_cast<int>(mesh->vertices.size());
-        part.m_vertexBase = reinterpret_cast<const unsigned char*>(&mesh->vertices[0].x);
-        part.m_vertexStride = sizeof(Vec3);
         array = std::make_unique<btTriangleIndexVertexArray>();
-        array->addIndexedMesh(part, PHY_INTEGER);
+        array->addIndexedMesh(bullet::IndexedMeshOf(mesh->vertices, mesh->indices), PHY_INTEGER);
         array->setScaling(scaling);
         shape = std::make_unique<btBvhTriangleMeshShape>(array.get(), true);
     }

@@ -66,17 +66,8 @@ std::shared_ptr<MeshShape> Build(const std::vector<Vec3>& vertices,
     auto m = std::make_shared<MeshShape>();
     m->vertices = vertices;
     m->indices = indices;
-    btIndexedMesh part;
-    part.m_numTriangles = static_cast<int>(m->indices.size() / 3);
-    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(m->indices.data());
-    part.m_triangleIndexStride = 3 * sizeof(std::uint32_t);
-    part.m_numVertices = static_cast<int>(m->vertices.size());
-    part.m_vertexBase = reinterpret_cast<const unsigned char*>(&m->vertices[0].x);
-    part.m_vertexStride = sizeof(Vec3);
-    part.m_indexType = PHY_INTEGER;
-    part.m_vertexType = PHY_FLOAT;
     m->array = std::make_unique<btTriangleIndexVertexArray>();
-    m->array->addIndexedMesh(part, PHY_INTEGER);
+    m->array->addIndexedMesh(IndexedMeshOf(m->vertices, m->indices), PHY_INTEGER);
     m->shape = std::make_unique<btBvhTriangleMeshShape>(m->array.get(), true);
     // A box sliding over the mesh would catch on the edges between triangles of a flat road;
     // the edge map lets contacts there take the face's normal instead.
@@ -85,6 +76,20 @@ std::shared_ptr<MeshShape> Build(const std::vector<Vec3>& vertices,
 }
 
 }  // namespace
+
+btIndexedMesh IndexedMeshOf(const std::vector<Vec3>& vertices,
+                            const std::vector<std::uint32_t>& indices) {
+    btIndexedMesh part;
+    part.m_numTriangles = static_cast<int>(indices.size() / 3);
+    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(indices.data());
+    part.m_triangleIndexStride = 3 * sizeof(std::uint32_t);
+    part.m_numVertices = static_cast<int>(vertices.size());
+    part.m_vertexBase = reinterpret_cast<const unsigned char*>(vertices.data());
+    part.m_vertexStride = sizeof(Vec3);
+    part.m_indexType = PHY_INTEGER;
+    part.m_vertexType = PHY_FLOAT;
+    return part;
+}
 
 MeshShapeCache::MeshShapeCache(std::size_t keptTriangles) : mKeptTriangles(keptTriangles) {}
 MeshShapeCache::~MeshShapeCache() = default;

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+
 #include "platform/physics3d.h"
 
 class btCollisionShape;
@@ -17,6 +19,10 @@ class btCollisionShape;
 namespace stuntway::bullet {
 
 class EdgeMap;
+
+// Bullet's view of our triangle arrays, in place (no copy): they must outlive its use.
+btIndexedMesh IndexedMeshOf(const std::vector<Vec3>& vertices,
+                            const std::vector<std::uint32_t>& indices);
 // A static mesh's shape with its own copy of the triangles, its tree and its edge map.
 struct MeshShape;
 
