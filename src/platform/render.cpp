@@ -56,8 +56,10 @@ void DirectionalLight::Describe(Describer<DirectionalLight>& d) {
 GraphicsQualityLevel LevelOf(GraphicsQuality quality) {
     switch (quality) {
         // The shadow box spans about 1.2 times the shadow distance each way from its centre.
-        case GraphicsQuality::Low: return {1024, 40, 600, 1};
-        case GraphicsQuality::Medium: return {1024, 50, 1000, 1};
+        // A software rasteriser fills the whole map each frame, so the lower levels keep it small
+        // and the box short enough that a car's shadow still has a few texels across.
+        case GraphicsQuality::Low: return {512, 30, 600, 1};
+        case GraphicsQuality::Medium: return {512, 40, 1000, 1};
         case GraphicsQuality::High: return {2048, 50, 1800, 9};
     }
     return {};

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "backends/sdl_gl/overlay_lines.h"
 #include "core/log.h"
 
 namespace stuntway::sdl_gl {
@@ -119,23 +120,7 @@ void ImGuiOverlay::Draw(const OverlayItem& item) {
     if (!font) return;
     float wrap = item.style.wordWrap ? std::max(1.0f, size.x - 2 * pad) : 0;
     // Break into lines first, so each line can be aligned on its own.
-    std::vector<std::pair<const char*, const char*>> lines;
-    const char* s = item.text.c_str();
-    const char* end = s + item.text.size();
-    while (s < end) {
-        const char* nl = s;
-        while (nl < end && *nl != '\n') ++nl;
-        const char* p = s;
-        while (p < nl) {
-            const char* brk = wrap > 0 ? font->CalcWordWrapPositionA(fontSize / font->FontSize, p, nl, wrap) : nl;
-            if (brk == p) brk = p + 1;
-            lines.emplace_back(p, brk);
-            p = brk;
-            while (p < nl && *p == ' ') ++p;
-        }
-        if (s == nl) lines.emplace_back(s, s);
-        s = nl + 1;
-    }
+    const std::vector<OverlayLine> lines = OverlayLines(*font, fontSize, item.text, wrap);
     float lineH = fontSize;
     float blockH = lineH * static_cast<float>(lines.size());
     int anchor = static_cast<int>(item.style.alignment);
@@ -144,7 +129,9 @@ void ImGuiOverlay::Draw(const OverlayItem& item) {
     if (row == 1) y = p0.y + (size.y - blockH) / 2;
     else if (row == 2) y = p0.y + size.y - blockH - pad;
     ImU32 colour = ToU32(item.style.textColor);
-    for (auto& [a, b] : lines) {
+    for (const OverlayLine& line : lines) {
+        const char* a = item.text.data() + line.begin;
+        const char* b = item.text.data() + line.end;
         float w = font->CalcTextSizeA(fontSize, FLT_MAX, 0, a, b).x;
         float x = p0.x + pad;
         if (col == 1) x = p0.x + (size.x - w) / 2;

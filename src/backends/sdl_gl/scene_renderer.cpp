@@ -60,9 +60,10 @@ void main() {
 )";
 
 // SHADOW_TAPS (1, 4 or 9) is defined ahead of this: the filter is fixed per program because a
-// software rasteriser runs both sides of a branch. Depth texels are read one by one and compared
-// here, which costs a software rasteriser far less than its filtered shadow lookups; the weights
-// give the same picture as that many bilinear shadow taps.
+// software rasteriser runs both sides of a branch. One tap is a single compare lookup filtered
+// bilinearly by the sampler, the cheapest there is. For the wider filters depth texels are read
+// one by one and compared here, which costs a software rasteriser less than that many filtered
+// lookups; the weights give the same picture as that many bilinear shadow taps.
 const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec4 vLight;
@@ -75,24 +76,23 @@ uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform float uShadowOn;
 uniform float uShadowSize;
+#if SHADOW_TAPS == 1
+uniform sampler2DShadow uShadow;
+#else
 uniform sampler2D uShadow;
+#endif
 out vec4 oColor;
 
-#if SHADOW_TAPS == 1
-const int kSide = 2;
-#elif SHADOW_TAPS == 4
+#if SHADOW_TAPS == 4
 const int kSide = 3;
 #else
 const int kSide = 4;
 #endif
 
+#if SHADOW_TAPS != 1
 // Weights of the kSide texels along one axis, from the fraction past the first texel.
 void Weights(float t, out float first, out float w[kSide]) {
-#if SHADOW_TAPS == 1
-    first = floor(t);
-    float f = t - first;
-    w[0] = 1.0 - f; w[1] = f;
-#elif SHADOW_TAPS == 4
+#if SHADOW_TAPS == 4
     first = floor(t - 0.5);
     float f = t - 0.5 - first;
     w[0] = (1.0 - f) * 0.5; w[1] = 0.5; w[2] = f * 0.5;
@@ -102,12 +102,16 @@ void Weights(float t, out float first, out float w[kSide]) {
     w[0] = (1.0 - f) / 3.0; w[1] = 1.0 / 3.0; w[2] = 1.0 / 3.0; w[3] = f / 3.0;
 #endif
 }
+#endif
 
 float Lit() {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (uShadowOn < 0.5 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0)
         return 1.0;
     float z = p.z - vBias;
+#if SHADOW_TAPS == 1
+    return texture(uShadow, vec3(p.xy, z));
+#else
     vec2 t = p.xy * uShadowSize - 0.5;
     float fx, fy;
     float wx[kSide];
@@ -120,6 +124,7 @@ float Lit() {
         for (int x = 0; x < kSide; ++x)
             s += wx[x] * wy[y] * step(z, texelFetch(uShadow, first + ivec2(x, y), 0).r);
     return s;
+#endif
 }
 
 void main() {
@@ -253,7 +258,21 @@ bool SceneRenderer::BuildLit(std::string* error) {
         "#define SHADOW_TAPS " + std::to_string(mQuality.shadowTaps) + "\n" + kLitFragment;
     if (!mLit.Build(kLitVertex, fragment.c_str(), mDialect, error)) return false;
     mLitTaps = mQuality.shadowTaps;
+    SetShadowSampling(mLitTaps);
     return true;
+}
+
+void SceneRenderer::SetShadowSampling(int taps) {
+    if (!mShadowTex) return;
+    // One tap: the sampler compares and filters. Wider filters read texels and compare them.
+    const bool compare = taps <= 1;
+    const GLint filter = compare ? GL_LINEAR : GL_NEAREST;
+    glBindTexture(GL_TEXTURE_2D, mShadowTex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE,
+                    compare ? GL_COMPARE_REF_TO_TEXTURE : GL_NONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
 }
 
 bool SceneRenderer::MakeShadowMap(int size, std::string* error) {
@@ -262,12 +281,9 @@ bool SceneRenderer::MakeShadowMap(int size, std::string* error) {
     glBindTexture(GL_TEXTURE_2D, mShadowTex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
-    // Read texel by texel and compared in the lit program.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+    SetShadowSampling(mLitTaps);
     glGenFramebuffers(1, &mShadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, mShadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, mShadowTex, 0);

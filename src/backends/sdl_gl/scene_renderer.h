@@ -74,6 +74,8 @@ private:
     // whether the run is seen from both sides.
     void DrawBatches(std::vector<const Item*>& items, bool sortByMesh, GLint twoSidedUniform);
     bool MakeShadowMap(int size, std::string* error);
+    // The shadow map's filter and compare state for a lit program of `taps` shadow taps.
+    void SetShadowSampling(int taps);
     // The lit program for the quality's shadow filter.
     bool BuildLit(std::string* error);
     bool BuildPrograms();
