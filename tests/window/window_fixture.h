@@ -6,11 +6,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,25 @@
 #include "platform/ui_layout.h"
 
 namespace stuntway::testing {
+
+// A captured frame, rows from the top: is anything drawn at all?
+struct VarietyShot {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> px;
+    // Distinct colours and the spread of brightness over a sample of pixels.
+    void Measure(std::size_t& colours, double& spread) const {
+        std::set<std::uint32_t> seen;
+        double sum = 0, sum2 = 0, n = 0;
+        for (std::size_t i = 0; i + 2 < px.size(); i += 4 * 7, ++n) {
+            seen.insert((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]);
+            double l = 0.3 * px[i] + 0.59 * px[i + 1] + 0.11 * px[i + 2];
+            sum += l;
+            sum2 += l * l;
+        }
+        colours = seen.size();
+        spread = std::sqrt(std::max(0.0, sum2 / n - (sum / n) * (sum / n)));
+    }
+};
 
 // A captured frame, rows from the top.
 struct MeanShot {
