@@ -106,7 +106,7 @@ TEST(BikeSpecFile, BadFilesNameTheFileAndTheField) {
         EXPECT_EQ(error.rfind("bad.json: ", 0), 0u) << error;
         EXPECT_NE(error.find(c.expected), std::string::npos)
             << "wanted \"" << c.expected << "\", got \"" << error << "\"";
-        EXPECT_EQ(spec.mass, 123) << "a refused file leaves the spec alone: " << c.expected;
+        EXPECT_EQ(spec.mass, 123) << "a refused file leaves the values alone: " << c.expected;
     }
 }
 
