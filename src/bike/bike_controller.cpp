@@ -106,8 +106,8 @@ void BikeController::OnStart() {
     }
     // 3.
     m_body = body;
-    SetWheelColor(meshFrontWheel, Color::Black());
-    SetWheelColor(meshRearWheel, Color::Black());
+    SetWheelColor(meshFrontWheel, mFrontPaint, Color::Black());
+    SetWheelColor(meshRearWheel, mRearPaint, Color::Black());
     body->interpolate = true;
     // 4.
     frontBrakePower = frontBrakePower * 30;
@@ -142,8 +142,8 @@ void BikeController::OnPhysicsStep() {
     ApplyLocalPositionToVisuals(*coll_frontWheel);                   // 4
     ApplyLocalPositionToVisuals(*coll_rearWheel);
     SwingArmAndFork();                                               // 5
-    SetWheelColor(meshFrontWheel, Color::Black());                   // 6
-    SetWheelColor(meshRearWheel, Color::Black());
+    SetWheelColor(meshFrontWheel, mFrontPaint, Color::Black());                   // 6
+    SetWheelColor(meshRearWheel, mRearPaint, Color::Black());
     if (!crashed) ApplyAirResistance(body);                          // 7
     bikeSpeed = RoadSpeedKmh(body.Velocity().Length());              // 8
     Throttle(hub, body);                                             // 9
@@ -210,20 +210,20 @@ void BikeController::Throttle(const controlHub& hub, RigidBody& body) {
     if (v > 0 && !isReverseOn) {                                     // 9a
         front.brakeTorque = 0;
         rear.motorTorque = EngineTorque * v;
-        SetWheelColor(meshRearWheel, kGreen);
+        SetWheelColor(meshRearWheel, mRearPaint, kGreen);
         SetMarker(Marker().x, normalCoM, tmpMassShift);
         ApplyCenterOfMass();
     }
     if (v > 0 && isReverseOn) {                                      // 9b
         rear.motorTorque = EngineTorque * v / -10 + bikeSpeed * 50;
-        SetWheelColor(meshRearWheel, kGreen);
+        SetWheelColor(meshRearWheel, mRearPaint, kGreen);
         SetMarker(Marker().x, normalCoM, tmpMassShift);
         ApplyCenterOfMass();
     }
     if (v > 0.9f && !isReverseOn) {                                  // 9c
         front.brakeTorque = 0;
         rear.motorTorque = EngineTorque * 1.2f;
-        SetWheelColor(meshRearWheel, kGreen);
+        SetWheelColor(meshRearWheel, mRearPaint, kGreen);
         body.angularDrag = 20;
         WheelieAssist();
     } else {
@@ -259,7 +259,7 @@ void BikeController::FrontBrake(const controlHub& hub, RigidBody& body) {
         coll_rearWheel->motorTorque = 0;
         if (!ESP) StoppieShift(hub, body);
         ApplyCenterOfMass();
-        SetWheelColor(meshFrontWheel, kRed);
+        SetWheelColor(meshFrontWheel, mFrontPaint, kRed);
         forgeBlocked = true;
     } else {
         FrontSuspensionRestoration(0);
@@ -296,7 +296,7 @@ void BikeController::RearBrakeAndGrip(const controlHub& hub) {
         stiffPowerGain = stiffPowerGain + 0.025f - bikeSpeed / 10000;
         if (stiffPowerGain > 0.9f - bikeSpeed / 300) stiffPowerGain = 0.9f - bikeSpeed / 300;
         SetSidewaysStiffness(rear, 1 - stiffPowerGain);
-        SetWheelColor(meshRearWheel, kRed);
+        SetWheelColor(meshRearWheel, mRearPaint, kRed);
     } else {
         rear.brakeTorque = 0;
         stiffPowerGain = std::max(stiffPowerGain - 0.05f, 0.0f);
@@ -469,11 +469,17 @@ void BikeController::ApplyCenterOfMass() {
     if (CoM && m_body) m_body->SetCenterOfMassLocal(CoM->Pose().LocalPosition());
 }
 
-void BikeController::SetWheelColor(const Handle<SceneObject>& mesh, Color color) {
-    if (!mesh) return;
-    auto* renderer = mesh->GetComponent<MeshRenderer>();
-    if (!renderer) renderer = mesh->GetComponentInChildren<MeshRenderer>(true);
-    if (renderer) renderer->color = color;
+void BikeController::SetWheelColor(const Handle<SceneObject>& mesh, WheelPaint& paint,
+                                   Color color) {
+    SceneObject* wheel = mesh.TryGet();
+    if (!wheel) return;
+    if (paint.mesh.TryGet() != wheel || !paint.renderer.Exists()) {
+        auto* renderer = wheel->GetComponent<MeshRenderer>();
+        if (!renderer) renderer = wheel->GetComponentInChildren<MeshRenderer>(true);
+        paint.mesh = mesh;
+        paint.renderer = Handle<MeshRenderer>(renderer);
+    }
+    if (MeshRenderer* renderer = paint.renderer.TryGet()) renderer->color = color;
 }
 
 void BikeController::SetSidewaysStiffness(WheelCollider& wheel, float stiffness) {

@@ -17,6 +17,7 @@
 #include "kits/bike/hermite_curve.h"
 #include "kits/vehicle/wheel_collider.h"
 #include "platform/physics3d.h"
+#include "platform/render.h"
 
 namespace stuntway {
 
@@ -115,7 +116,13 @@ private:
     void SetMarker(float x, float y, float z);
     Vec3 Marker() const;
     void ApplyCenterOfMass();
-    void SetWheelColor(const Handle<SceneObject>& mesh, Color color);
+    // The renderer that shows a visible wheel's colour, looked up once per wheel object (the
+    // colour is set several times a step).
+    struct WheelPaint {
+        Handle<SceneObject> mesh;
+        Handle<MeshRenderer> renderer;
+    };
+    void SetWheelColor(const Handle<SceneObject>& mesh, WheelPaint& paint, Color color);
     void SetSidewaysStiffness(WheelCollider& wheel, float stiffness);
     float Pitch() const;
     float Roll() const;
@@ -124,6 +131,7 @@ private:
 
     bool mHasHub = false;
     bool mSetUp = false;             // body and both wheels found
+    WheelPaint mFrontPaint, mRearPaint;
 };
 
 }  // namespace stuntway
