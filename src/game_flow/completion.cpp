@@ -14,6 +14,7 @@
 #include "platform/physics3d.h"
 #include "platform/settings_store.h"
 #include "services/ads_manager.h"
+#include "track/wreck.h"
 
 namespace stuntway {
 namespace {
@@ -66,7 +67,7 @@ void GCParkingbarScrip::OnStart() {
 }
 
 void GCParkingbarScrip::OnTriggerEnter(const ColliderHit& hit) {
-    if (hit.tag == "Player") completecond();
+    if (hit.tag == "Player" && !IsWrecked(hit)) completecond();
 }
 
 void GCParkingbarScrip::OnTriggerExit(const ColliderHit&) {
@@ -186,6 +187,7 @@ Sequence GCParkingbarScrip::completed() {
 
 void completecash::Describe(Describer<completecash>& d) {
     d.Field("cashearnd", &completecash::cashearnd)
+        .Field("doubleButton", &completecash::doubleButton)
         .Field("num", &completecash::num)
         .Static("inst", &completecash::inst)
         .Handler("revise", &completecash::revise);
@@ -197,10 +199,27 @@ void completecash::OnStart() {
     cashearnd->text = std::to_string(num);
 }
 
-void completecash::revise() {
-    int a = Random::Range(300, 700);
-    num = 2 * a;
+void completecash::revise() { Show(2 * Random::Range(300, 700)); }
+
+void completecash::Show(int amount) {
+    num = amount;
     cashearnd->text = "cash Doubled  " + std::to_string(num);
+}
+
+DoubleGrant completecash::GrantDoubled() {
+    // A second callback (a double press, a late notice) must not pay twice.
+    if (mGranted) return DoubleGrant::AlreadyGranted;
+    int amount = 2 * Random::Range(300, 700);
+    bool stored = Settings::Update([&](SettingsBatch& b) {
+                      b.SetIntClamped(keys::kDumping, 2LL * b.GetInt(keys::kDumping));
+                      b.AddInt(keys::kCashin, amount);
+                      return true;
+                  }) == UpdateResult::Stored;
+    if (!stored) return DoubleGrant::NotStored;
+    mGranted = true;
+    Show(amount);
+    if (doubleButton) doubleButton->interactable = false;
+    return DoubleGrant::Credited;
 }
 
 // ---- endpartiii ---------------------------------------------------------------------------------

@@ -7,7 +7,8 @@
 // asked for. A payment that could not be stored is not counted into the panel's figure, and
 // `SaveFailedText` says so.
 //
-// completecash is the completion panel's cash text that the double-coin reward rewrites;
+// completecash is the completion panel's cash text that the double-coin reward rewrites; the
+// reward credits the doubled amount it shows, once, and switches its button off.
 // endpartiii switches an effect on when anything enters the finish area.
 #pragma once
 
@@ -62,12 +63,15 @@ private:
     bool mFinishShown = true;                 // `cashnmber` holds the finish reward's 300
 };
 
+enum class DoubleGrant { Credited, AlreadyGranted, NotStored };
+
 class completecash : public Component {
     SW_COMPONENT(completecash)
 public:
     static void Describe(Describer<completecash>& d);
 
     Handle<Text> cashearnd;
+    Handle<Button> doubleButton;              // the double-coin button, off once granted
     int num = 0;                              // the amount last shown
 
     static inline Handle<completecash> inst;
@@ -75,6 +79,15 @@ public:
     void OnStart() override;
     // The double-coin reward's text: "cash Doubled  " and twice a random 300..699.
     void revise();
+    // The double-coin reward: "dumping" doubles and "cashin" gets the doubled amount in one
+    // write; only a stored write shows the amount and switches the button off. Once per scene.
+    DoubleGrant GrantDoubled();
+    bool Granted() const { return mGranted; }
+
+private:
+    void Show(int amount);
+
+    bool mGranted = false;
 };
 
 class endpartiii : public Component {

@@ -7,6 +7,7 @@
 #include "kits/cameras/chase_camera.h"
 #include "platform/audio.h"
 #include "services/ads_manager.h"
+#include "track/wreck.h"
 #include "vehicles/player_car.h"
 
 namespace stuntway {
@@ -38,7 +39,8 @@ void GCFailScript::SetFollowCamera(bool on) {
 }
 
 void GCFailScript::OnTriggerEnter(const ColliderHit& hit) {
-    if (hit.tag != "Player") return;
+    // A car the spikes wrecked has failed already; it gets no revive offer.
+    if (hit.tag != "Player" || IsWrecked(hit)) return;
     rcpanel->SetActive(false);
     SetFollowCamera(false);
     Audio::SetMasterVolume(0);

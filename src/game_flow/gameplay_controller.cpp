@@ -241,15 +241,17 @@ void GCPlayUI::OnDoubleCoinVideo(std::string state, std::string) {
 }
 
 void GCPlayUI::RewardedVideoComplete() {
+    // The panel's cash text pays what it shows; without one only "dumping" doubles.
+    if (completecash::inst) {
+        if (completecash::inst->GrantDoubled() == DoubleGrant::NotStored)
+            ShowNotSaved(SaveFailedText);
+        return;
+    }
     bool stored = Settings::Update([](SettingsBatch& b) {
                       b.SetIntClamped(keys::kDumping, 2LL * b.GetInt(keys::kDumping));
                       return true;
                   }) == UpdateResult::Stored;
-    if (!stored) {
-        ShowNotSaved(SaveFailedText);
-        return;
-    }
-    if (completecash::inst) completecash::inst->revise();
+    if (!stored) ShowNotSaved(SaveFailedText);
 }
 
 void GCPlayUI::Reset() {

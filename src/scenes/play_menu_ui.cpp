@@ -171,8 +171,8 @@ void BuildCompletePanel(SceneObject& canvas, PlayMenuParts& parts) {
     bonusText.color = Color{1, 1, 1, 0.85f};
     auto& cc = bonus.AddComponent<completecash>();
     cc.cashearnd = &bonusText;
-    Btn(box, "DoubleCoin", Place::Centre({0, -40}, {380, 80}), "DOUBLE IT (VIDEO)", palette::kPurple, ui,
-        "doubleupCoin", {}, 28);
+    cc.doubleButton = &Btn(box, "DoubleCoin", Place::Centre({0, -40}, {380, 80}), "DOUBLE IT (VIDEO)",
+                           palette::kPurple, ui, "doubleupCoin", {}, 28);
     Btn(box, "CompleteHome", Place::Centre({-250, -170}, {200, 90}), "HOME", palette::kRed, ui, "OnHome");
     Btn(box, "CompleteRestart", Place::Centre({0, -170}, {220, 90}), "RESTART", palette::kBlue, ui,
         "OnCompleteRestart");

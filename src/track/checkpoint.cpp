@@ -2,6 +2,7 @@
 
 #include "core/engine.h"
 #include "core/log.h"
+#include "track/wreck.h"
 
 namespace stuntway {
 
@@ -16,7 +17,8 @@ void cpgetter::Describe(Describer<cpgetter>& d) {
 }
 
 void cpgetter::OnTriggerEnter(const ColliderHit& hit) {
-    if (hit.tag != "Player") return;
+    // A wrecked car saves no point: the revive would put it back past the spikes.
+    if (hit.tag != "Player" || IsWrecked(hit)) return;
     Log::Info("hahah");
     if (auto marker = FindWithTag("spwan")) {
         marker->Pose().SetPosition(Pose().Position());

@@ -7,6 +7,7 @@
 #include "core/time.h"
 #include "platform/physics3d.h"
 #include "platform/render.h"
+#include "track/wreck.h"
 
 namespace stuntway {
 namespace {
@@ -35,7 +36,7 @@ void nos::OnTriggerEnter(const ColliderHit& hit) {
     if (!collider || !collider->Parent()) return;
     SceneObject& root = collider->Parent()->Root();
     Log::Info("Nos :" + root.Name() + " (" + root.Tag() + ")");
-    if (!root.CompareTag("Player")) return;
+    if (!root.CompareTag("Player") || IsWrecked(root)) return;
     if (auto* body = root.GetComponent<RigidBody>())
         body->AddForce(Pose().Forward() * (30000.0f * Time::DeltaTime()), ForceMode::Acceleration);
     NOS = true;

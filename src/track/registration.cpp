@@ -5,6 +5,7 @@
 #include "track/hazard_mover.h"
 #include "track/lights.h"
 #include "track/nitro.h"
+#include "track/wreck.h"
 
 namespace stuntway {
 
@@ -13,6 +14,7 @@ void RegisterTrackClasses() {
     ComponentRegistry::Register<nos>();
     ComponentRegistry::Register<lightchager>();
     ComponentRegistry::Register<HazardMover>();
+    ComponentRegistry::Register<Wreck>();
 }
 
 }  // namespace stuntway

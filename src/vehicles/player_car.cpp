@@ -9,6 +9,7 @@
 #include "game_flow/failure.h"
 #include "kits/cameras/chase_camera.h"
 #include "kits/cameras/smooth_follow_camera.h"
+#include "track/wreck.h"
 #include "vehicles/tyre_grip.h"
 
 namespace stuntway {
@@ -49,6 +50,9 @@ void player_Car::OnFrame() {
         float fraction = Clamp01(3.0f * Time::DeltaTime());
         cam.SetPosition(Lerp(cam.Position(), stunt_point_One->Pose().Position(), fraction));
         cam.LookAt(Pose().Position(), Vec3::Up());
+        // The smooth follow runs after this step and would put the camera back behind the car.
+        if (auto* follow = Player_Car_Camera->GetComponent<SmoothFollowCamera>())
+            follow->YieldThisFrame();
     }
     // At most 1, not exactly 0: a bar whose range or steps never reach 0 still ends the run.
     if (carhealth && carhealth->Value() <= 1 && OTP) {
@@ -89,7 +93,7 @@ void player_Car::OnTriggerEnter(const ColliderHit& hit) {
     }
     if (tag == "lose") SetGrip(false);
     if (tag == "grip") SetGrip(true);
-    if (tag == "finish2") {
+    if (tag == "finish2" && !IsWrecked(Object())) {
         SetKitCamera(false);
         if (GCParkingbarScrip::inst) GCParkingbarScrip::inst->completecond();
         else Log::Error("player_Car: no completion controller for the finish");

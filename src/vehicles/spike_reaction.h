@@ -1,7 +1,9 @@
 // Pplayer: the spike hazard "Sspikes" on the player vehicle. A hit sets off the explosion, pushes
 // the vehicle violently back, stops the hazard's motion and hides a spike object, takes the
 // controls away, shows the failure caption and mutes; 5 s of game time later the level-failed
-// panel shows and the game all but freezes. No revive is offered for spikes.
+// panel replaces the caption and the explosion, and the game all but freezes. No revive is
+// offered for spikes. The car is wrecked from the hit on: after the push it settles and then
+// stands frozen, and the track no longer answers it (no checkpoint, nitro or finish).
 #pragma once
 
 #include "core/describe.h"
@@ -22,9 +24,20 @@ public:
     // World force of a spike hit for one physics step: far back and a little up.
     static constexpr Vec3 kSpikePush{0, 10000, -1000000};   ///< N
 
+    // After the push the wreck slows to a stop within this much game time, then freezes.
+    static constexpr float kSettleSeconds = 0.6f;   ///< s
+    static constexpr float kSettleRate = 6;         ///< 1/s, velocity decay while settling
+
     void OnTriggerEnter(const ColliderHit& hit) override;
+    void OnPhysicsStep() override;
+    bool Wrecked() const { return mWrecked; }
     // Waits 5 s of game time, shows the failure and slows the game to 0.001; started by name.
     Sequence levelFail();
+
+private:
+    bool mWrecked = false;
+    int mWreckSteps = 0;                 // physics steps since the hit
+    float mWreckSeconds = 0;             // game time since the push step
 };
 
 }  // namespace stuntway

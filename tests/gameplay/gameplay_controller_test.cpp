@@ -172,15 +172,17 @@ TEST_F(GameplayTest, ReviveResetPutsTheCarOnTheRespawnPointAtRest) {
     ExpectNear(body->Velocity(), {});
 }
 
-TEST_F(GameplayTest, DoubleCoinGrantDoublesDumpingAndRewritesTheCashText) {
+TEST_F(GameplayTest, DoubleCoinGrantCreditsWhatItShowsOnceAndSwitchesTheButtonOff) {
     Open();
     store.WriteInt(keys::kDumping, 33);
+    SceneObject& buttonObj = engine.CreateObject("DoubleCoin", scene.finish->CompletePanel.Get());
+    Button& button = buttonObj.AddComponent<Button>();
+    scene.earned->doubleButton = &button;
     scene.finish->CompletePanel->SetActive(true);   // the double-coin button lives there
     Frames(1);
     int cashBefore = Settings::GetInt(keys::kCashin);
     scene.ui->RewardedVideoComplete();
     EXPECT_EQ(Settings::GetInt(keys::kDumping), 66);
-    EXPECT_EQ(Settings::GetInt(keys::kCashin), cashBefore) << "the reward credits no cash";
     const std::string& text = scene.earned->cashearnd->text;
     const std::string prefix = "cash Doubled  ";
     ASSERT_EQ(text.rfind(prefix, 0), 0u) << text;
@@ -189,6 +191,13 @@ TEST_F(GameplayTest, DoubleCoinGrantDoublesDumpingAndRewritesTheCashText) {
     EXPECT_GE(shown, 600);
     EXPECT_LE(shown, 1398);
     EXPECT_EQ(scene.earned->num, shown);
+    EXPECT_EQ(Settings::GetInt(keys::kCashin), cashBefore + shown) << "the shown amount is paid";
+    EXPECT_FALSE(button.interactable);
+    // A second callback pays nothing and changes nothing.
+    scene.ui->RewardedVideoComplete();
+    EXPECT_EQ(Settings::GetInt(keys::kCashin), cashBefore + shown);
+    EXPECT_EQ(Settings::GetInt(keys::kDumping), 66);
+    EXPECT_EQ(scene.earned->cashearnd->text, prefix + std::to_string(shown));
 }
 
 }  // namespace

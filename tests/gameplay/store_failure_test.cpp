@@ -153,6 +153,7 @@ TEST_F(RewardFailureTest, TheLastRewardAndTheLevelAdvanceLandTogether) {
 
 TEST_F(RewardFailureTest, ADoubledRewardThatWasNotStoredKeepsItsTexts) {
     failing.WriteInt(keys::kDumping, 33);
+    failing.WriteInt(keys::kCashin, 1000);
     Open();
     std::string before = scene.earned->cashearnd->text;
     failing.failCommits = StoreFault::ReadOnly;
@@ -160,6 +161,23 @@ TEST_F(RewardFailureTest, ADoubledRewardThatWasNotStoredKeepsItsTexts) {
     EXPECT_EQ(failing.ReadInt(keys::kDumping), 33);
     EXPECT_EQ(scene.earned->cashearnd->text, before);
     EXPECT_TRUE(scene.ui->SaveFailedText->Object().ActiveSelf());
+    // With the panel's cash text live, a failed write shows no doubled amount either, and the
+    // button stays for another try.
+    SceneObject& buttonObj = engine.CreateObject("DoubleCoin", scene.finish->CompletePanel.Get());
+    Button& button = buttonObj.AddComponent<Button>();
+    scene.earned->doubleButton = &button;
+    scene.finish->CompletePanel->SetActive(true);
+    Frames(1);
+    before = scene.earned->cashearnd->text;
+    scene.ui->RewardedVideoComplete();
+    EXPECT_EQ(scene.earned->cashearnd->text, before);
+    EXPECT_EQ(failing.ReadInt(keys::kCashin), 1000);
+    EXPECT_EQ(failing.ReadInt(keys::kDumping), 33);
+    EXPECT_TRUE(button.interactable);
+    failing.failCommits.reset();
+    scene.ui->RewardedVideoComplete();
+    EXPECT_EQ(failing.ReadInt(keys::kCashin), 1000 + scene.earned->num);
+    EXPECT_FALSE(button.interactable);
 }
 
 TEST_F(StoreFailureTest, AStoreThatCannotBeReadDoesNotGetTheFirstRunValues) {

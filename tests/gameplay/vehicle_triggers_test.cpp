@@ -6,6 +6,7 @@
 #include "kits/cameras/chase_camera.h"
 #include "kits/cameras/smooth_follow_camera.h"
 #include "track/checkpoint.h"
+#include "track/wreck.h"
 #include "vehicles/player_car.h"
 #include "vehicles/tyre_grip.h"
 
@@ -159,6 +160,48 @@ TEST_F(VehicleTriggersTest, CameraSwitchCycleTakesThreeStepsOfGameTime) {
     EXPECT_EQ(triggers->Switcher(), 0);
     triggers->changeCameraPosition();
     EXPECT_EQ(Log::CountCaptured("value0"), 1);
+}
+
+TEST_F(VehicleTriggersTest, AWreckedCarTakesNoFinishAndNoReviveOffer) {
+    Open();
+    MarkWrecked(*car);
+    int cash = Settings::GetInt("cashin");
+    Enter("finish2");
+    ColliderHit hit = HitTagged("Player");
+    hit.object = car;
+    hit.root = car;
+    engine.SendNotice(scene.finish->Object(), ContactNotice::TriggerEnter, hit);
+    engine.SendNotice(scene.fail->Object(), ContactNotice::TriggerEnter, hit);
+    Seconds(1);
+    EXPECT_EQ(Settings::GetInt("cashin"), cash);
+    EXPECT_FALSE(scene.fail->OfferRunning());
+    EXPECT_TRUE(scene.ui->RcPanel->ActiveSelf());
+}
+
+// The stunt viewpoint 235 m away: the camera glides toward it at 3 x the (halved) frame time,
+// with the smooth follow switched on and following the car, and the follow takes over again
+// once the camera-switch cycle suspends the glide.
+TEST_F(VehicleTriggersTest, StuntCameraGlidesToItsViewpointPastTheSmoothFollow) {
+    Open();
+    Transform& cam = scene.ui->rccam->Pose();
+    auto* follow = scene.ui->rccam->GetComponent<SmoothFollowCamera>();
+    follow->target = car;
+    SceneObject& point = engine.CreateObject("StuntPoint");
+    point.Pose().SetPosition(cam.Position() + Vec3{0, 0, 235});
+    triggers->stunt_point_One = &point;
+    Enter("start_stunt");
+    ASSERT_TRUE(follow->Enabled());
+    auto distance = [&] { return (cam.Position() - point.Pose().Position()).Length(); };
+    for (float expected : {110.0f, 52.0f, 24.0f, 11.0f}) {
+        Frames(30);
+        EXPECT_NEAR(distance(), expected, 1.0f);
+    }
+    // Looking at the car all the way.
+    Vec3 toCar = (car->Pose().Position() - cam.Position()).Normalized();
+    EXPECT_GT(Dot(cam.Forward(), toCar), 0.999f);
+    triggers->StartSequence("Onesec");
+    Seconds(1.4);   // 0.7 s of game time: the cycle suspends the glide
+    EXPECT_GT(distance(), 20.0f) << "the smooth follow has the camera again";
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include "platform/audio.h"
 #include "platform/physics3d.h"
+#include "track/checkpoint.h"
 #include "track/hazard_mover.h"
+#include "track/nitro.h"
 #include "track/track_fixture.h"
 #include "vehicles/spike_reaction.h"
 
@@ -70,6 +72,43 @@ TEST_F(SpikeTest, SlowMotionStretchesTheWaitAndOtherTagsAreIgnored) {
     EXPECT_FALSE(failPanel->ActiveSelf()) << "5 s of scaled time at half speed is 10 s";
     RunReal(0.4);
     EXPECT_TRUE(failPanel->ActiveSelf());
+}
+
+TEST_F(SpikeTest, TheWreckStopsAndTheTrackNoLongerAnswersIt) {
+    SceneObject& wheel = car->AddChild("Wheel");
+    SceneObject& marker = engine.CreateObject("Spawn");
+    marker.SetTag("spwan");
+    SceneObject& cpObj = engine.CreateObject("Checkpoint");
+    cpObj.Pose().SetPosition({0, 0, 50});
+    cpObj.AddComponent<cpgetter>().pointsavedtext = &engine.CreateObject("PointSaved");
+    cpObj.GetComponent<cpgetter>()->pointsavedtext->SetActive(false);
+    SceneObject& nitroObj = engine.CreateObject("Nitro");
+    nitroObj.AddComponent<nos>().Max = 90;
+    nos::NOS = false;
+    Frames(1);
+
+    Enter(*car, "Sspikes", hazard);
+    Frames(1, 0.02f);   // the push still acts
+    EXPECT_LT(body->Velocity().z, -10.0f);
+    RunReal(Pplayer::kSettleSeconds + 0.1);
+    EXPECT_LT(body->Velocity().Length(), 0.01f) << "the wreck has stopped";
+    Vec3 stoppedAt = car->Pose().Position();
+    RunReal(2);
+    EXPECT_LT(Distance(car->Pose().Position(), stoppedAt), 0.01f) << "and stays where it stopped";
+
+    // Sliding through a checkpoint or a nitro pick-up does nothing for a wreck.
+    Enter(cpObj, "Player", car);
+    Enter(nitroObj, "Player", &wheel);
+    EXPECT_FALSE(cpObj.GetComponent<cpgetter>()->pointsavedtext->ActiveSelf());
+    EXPECT_EQ(Log::CountCaptured("hahah"), 0);
+    EXPECT_LT(Distance(marker.Pose().Position(), {}), 0.001f);
+    EXPECT_FALSE(nos::NOS);
+
+    // The failure panel takes the screen from the caption and the explosion.
+    RunReal(3);
+    EXPECT_TRUE(failPanel->ActiveSelf());
+    EXPECT_FALSE(failText->ActiveSelf());
+    EXPECT_FALSE(blast->ActiveSelf());
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ void SmoothFollowCamera::Describe(Describer<SmoothFollowCamera>& d) {
 
 void SmoothFollowCamera::OnEnable() { mPlaced = false; }
 
+void SmoothFollowCamera::YieldThisFrame() { mYieldFrame = Time::FrameCount() + 1; }
+
 void SmoothFollowCamera::OnLateFrame() {
     if (!target) return;
     const Transform& t = target->Pose();
@@ -33,6 +35,7 @@ void SmoothFollowCamera::OnLateFrame() {
         mYaw += delta * Clamp01(damping * dt);
         mHeight = Lerp(mHeight, wantedHeight, Clamp01(heightDamping * dt));
     }
+    if (mYieldFrame == Time::FrameCount() + 1) return;
     Vec3 behind = Quat::AngleAxis(mYaw, Vec3::Up()) * Vec3::Forward();
     Vec3 p = t.Position() - behind * distance;
     p.y = mHeight;

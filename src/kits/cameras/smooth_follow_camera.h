@@ -1,6 +1,10 @@
 // Smooth-follow camera: glides towards a point behind and above the target with separate yaw
-// and height damping, and keeps looking at it. Switchable by its enabled flag.
+// and height damping, and keeps looking at it. Switchable by its enabled flag. Another view
+// (a stunt viewpoint) can take the camera for a frame with YieldThisFrame: the follow then
+// leaves the pose alone and only keeps its damped state, so it takes over again without a jump.
 #pragma once
+
+#include <cstdint>
 
 #include "core/describe.h"
 #include "core/math.h"
@@ -18,9 +22,12 @@ public:
     float heightDamping = 2.0f;      ///< 1/s
     void OnEnable() override;
     void OnLateFrame() override;
+    // Leaves the camera's pose to the caller in this frame; call it each frame from OnFrame.
+    void YieldThisFrame();
 
 private:
     bool mPlaced = false;
+    std::uint64_t mYieldFrame = 0;   // the frame number, plus one, that was yielded
     float mYaw = 0;                  // degrees
     float mHeight = 0;               // m, world
 };
