@@ -177,3 +177,36 @@ foreach(script ${bike_scenarios})
   set_tests_properties(scenario.bike.${name} PROPERTIES TIMEOUT 120
     ENVIRONMENT "STUNTWAY_CONTENT_DIR=${STUNTWAY_CONTENT_DIR}")
 endforeach()
+
+# An autoplay on a model the player does not own cannot drive: it says why and fails, in a
+# window and headless.
+foreach(run "window|" "headless|--headless")
+  string(REPLACE "|" ";" parts "${run}")
+  list(GET parts 0 name)
+  list(GET parts 1 flag)
+  set(dir "${CMAKE_CURRENT_BINARY_DIR}/autoplay-unowned-${name}")
+  add_test(NAME cli.autoplay_unowned_model.${name}
+           COMMAND ${CMAKE_COMMAND} -E rm -rf "${dir}")
+  add_test(NAME cli.autoplay_unowned_model.${name}.run
+           COMMAND ${CMAKE_COMMAND} -DEXIT=1 "-DEXPECT=model 5 is not owned"
+                   "-DCOMMAND=$<TARGET_FILE:stuntway>;${flag};--data-dir;${dir};--autoplay;--mode;0;--level;0;--model;5"
+                   -P "${CMAKE_CURRENT_SOURCE_DIR}/window/expect_run.cmake")
+  set_tests_properties(cli.autoplay_unowned_model.${name} PROPERTIES
+    FIXTURES_SETUP autoplay_unowned_${name})
+  set_tests_properties(cli.autoplay_unowned_model.${name}.run PROPERTIES
+    FIXTURES_REQUIRED autoplay_unowned_${name} TIMEOUT 120
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;ASAN_OPTIONS=detect_leaks=0;STUNTWAY_CONTENT_DIR=${STUNTWAY_CONTENT_DIR}")
+endforeach()
+
+# The console keeps to notices, warnings and errors; the data directory keeps the full log.
+set(log_dir "${CMAKE_CURRENT_BINARY_DIR}/log-quiet")
+add_test(NAME cli.log.clean COMMAND ${CMAKE_COMMAND} -E rm -rf "${log_dir}")
+add_test(NAME cli.log.quiet_console
+         COMMAND stuntway --data-dir "${log_dir}" --screenshot "${log_dir}/menu.png")
+add_test(NAME cli.log.full_file
+         COMMAND sh -c "grep -q '^\\[info\\] ' '${log_dir}/stuntway.log' && grep -q '^\\[notice\\] audio: ' '${log_dir}/stuntway.log'")
+set_tests_properties(cli.log.clean PROPERTIES FIXTURES_SETUP log_clean)
+set_tests_properties(cli.log.quiet_console PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED log_clean
+  FIXTURES_SETUP log_written FAIL_REGULAR_EXPRESSION "\\[info\\]"
+  ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;ASAN_OPTIONS=detect_leaks=0")
+set_tests_properties(cli.log.full_file PROPERTIES FIXTURES_REQUIRED log_written)

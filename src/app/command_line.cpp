@@ -70,6 +70,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
     app.add_option("--scene", out.scene,
                    "go to this scene (by name) once the bootstrap scene has set up the services, "
                    "e.g. ServiceTest for the service test panel");
+    app.add_flag("--verbose", out.verbose,
+                 "print every log line on the console (default: notices, warnings and errors; "
+                 "the full log is stuntway.log in the data directory)");
     app.add_flag("--autoplay-bare", out.autoplayBare,
                  "autoplay on the level alone with the kit's car instead of the gameplay scene");
     try {

@@ -14,6 +14,7 @@
 #include "automation/autoplay.h"
 #include "automation/script_runner.h"
 #include "core/log.h"
+#include "core/log_sinks.h"
 
 using namespace stuntway;
 
@@ -23,10 +24,12 @@ int RunHeadless(const CommandLine& cl) {
     RuntimeOptions options = RuntimeOptionsFor(cl);
     if (cl.autoplay) {
         // The report is the output; the game's own info lines would bury it.
-        Log::SetSink([](LogLevel level, std::string_view text) {
-            if (level == LogLevel::Error)
-                std::fprintf(stderr, "[error] %.*s\n", static_cast<int>(text.size()), text.data());
-        });
+        if (!cl.verbose)
+            Log::SetSink([](LogLevel level, std::string_view text) {
+                if (level == LogLevel::Error)
+                    std::fprintf(stderr, "[error] %.*s\n", static_cast<int>(text.size()),
+                                 text.data());
+            });
         automation::AutoplayOptions autoplay;
         autoplay.model = cl.model.value_or(0);
         autoplay.realScene = !cl.autoplayBare;
@@ -95,5 +98,9 @@ int main(int argc, char** argv) {
             return 3;
         }
     }
+    // The console keeps to what the player needs; the data directory keeps the full log.
+    std::shared_ptr<LogFile> logFile;
+    if (!dataDir.empty()) logFile = std::make_shared<LogFile>(LogFilePath(dataDir));
+    Log::SetSink(ConsoleAndFileSink(logFile, cl.verbose));
     return cl.headless ? RunHeadless(cl) : RunWindowed(cl);
 }

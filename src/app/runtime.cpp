@@ -66,9 +66,9 @@ Runtime::Runtime(const RuntimeOptions& options) {
         if (auto device = openal::OpenAlDevice::Open(&why)) {
             mSoundDevice = device->Describe();
             mAudioDevice = std::move(device);
-            Log::Info("audio: " + mSoundDevice);
+            Log::Notice("audio: " + mSoundDevice);
         } else {
-            Log::Info("audio: " + why + "; the game plays without sound");
+            Log::Warning("audio: " + why + "; the game plays without sound");
         }
     }
     Audio::Use(mAudioDevice.get());

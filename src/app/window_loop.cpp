@@ -90,7 +90,7 @@ std::unique_ptr<WindowLoop> WindowLoop::Open(Runtime& runtime, const WindowLoopO
     engine.AddSystem(&p.renderer);
     engine.AddSystem(&p.overlay);
     App::Use(&p.app);
-    Log::Info("window: " + loop->Describe() + ", " + NameOf(quality) + " quality");
+    Log::Notice("window: " + loop->Describe() + ", " + NameOf(quality) + " quality");
     loop->mLastTicks = NowTicks();
     return loop;
 }
@@ -131,7 +131,7 @@ bool WindowLoop::Frame() {
             (std::filesystem::path(mRuntime.DataDir().empty() ? "." : mRuntime.DataDir()) /
              (std::string("screenshot-") + stamp + ".png"))
                 .string();
-        if (SaveScreenshot(path)) Log::Info("screenshot saved to " + path);
+        if (SaveScreenshot(path)) Log::Notice("screenshot saved to " + path);
     }
     if (n.quit || p.app.QuitRequested() || mRuntime.QuitRequested()) {
         // The runtime tells the components when it goes away.
@@ -272,7 +272,14 @@ int RunWindowed(const CommandLine& cl) {
     Runtime runtime(RuntimeOptionsFor(cl));
     // The splash is the first frame's picture: painted while the window and context come up.
     Pictures::PaintAhead(pictures::kBgSplash);
-    if (cl.autoplay && cl.mode && cl.level) automation::DriveWhenReady(runtime.GetEngine(), *cl.mode, *cl.level);
+    if (cl.autoplay && cl.mode && cl.level) {
+        if (std::string refusal = automation::AutoplayModelRefusal(cl.model.value_or(0));
+            !refusal.empty()) {
+            std::fprintf(stderr, "stuntway: --autoplay: %s\n", refusal.c_str());
+            return 1;
+        }
+        automation::DriveWhenReady(runtime.GetEngine(), *cl.mode, *cl.level);
+    }
     WindowLoopOptions wo;
     wo.width = cl.width;
     wo.height = cl.height;
@@ -296,7 +303,7 @@ int RunWindowed(const CommandLine& cl) {
             PrintRun(loop->AllFrames());
             PrintTimes(loop->Times(), engine.ActiveSceneName());
         }
-        return 0;
+        return cl.autoplay && automation::WindowedAutoplayFailed() ? 1 : 0;
     }
 
     // Screenshot run: the picture once the first scene after the bootstrap has settled, or

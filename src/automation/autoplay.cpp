@@ -14,6 +14,8 @@
 #include "core/engine.h"
 #include "core/log.h"
 #include "core/time.h"
+#include "game_flow/saved_progress.h"
+#include "platform/app_services.h"
 #include "kits/vehicle/vehicle_controller.h"
 #include "platform/physics3d.h"
 #include "platform/ui.h"
@@ -271,7 +273,23 @@ int RunAutoplay(int mode, int level, const AutoplayOptions& options,
     return clean == static_cast<int>(results.size()) && !results.empty() ? 0 : 1;
 }
 
+std::string AutoplayModelRefusal(int model) {
+    if (IsModelOwned(model)) return "";
+    return "model " + std::to_string(model) +
+           " is not owned, so the showroom has no select button for it: buy it in the "
+           "showroom first, or drive an owned model (--model 0)";
+}
+
 namespace {
+
+bool sWindowedAutoplayFailed = false;
+
+// Ends a windowed autoplay that cannot drive: said on the console, and a non-zero exit.
+void GiveUp(const std::string& why) {
+    Log::Error("autoplay: " + why);
+    sWindowedAutoplayFailed = true;
+    App::Quit();
+}
 
 // Waits across scene loads for the showroom, then hands the car to the autopilot.
 class AutoplayStarter : public Component {
@@ -286,11 +304,11 @@ public:
         mDone = true;
         SceneObject* select = Engine::Current().FindByName("SelectButton");
         Button* button = select ? select->GetComponent<Button>() : nullptr;
-        if (!button || !button->Click()) return Log::Error("autoplay: no showroom select button");
+        if (!button || !button->Click()) return GiveUp("no showroom select button to press");
         SceneObject* car = Engine::Current().FindWithTag("Player");
         std::string error;
         LevelData data = LoadLevelFile(LevelFilePath(mode, level), &error);
-        if (!car || data.track.empty()) return Log::Error("autoplay: no car or level: " + error);
+        if (!car || data.track.empty()) return GiveUp("no car or level: " + error);
         auto& pilot = car->AddComponent<Autopilot>();
         pilot.throughControls = true;
         pilot.SetLevel(data);
@@ -303,7 +321,10 @@ private:
 
 }  // namespace
 
+bool WindowedAutoplayFailed() { return sWindowedAutoplayFailed; }
+
 void DriveWhenReady(Engine& engine, int mode, int level) {
+    sWindowedAutoplayFailed = false;
     SceneObject& o = engine.CreateObject("AutoplayStarter");
     o.DontDestroyOnLoad();
     auto& starter = o.AddComponent<AutoplayStarter>();

@@ -58,8 +58,14 @@ int RunAutoplay(int mode, int level, const AutoplayOptions& options,
 int RunAutoplay(GameHost& host, Engine& engine, int mode, int level, const AutoplayOptions& options);
 
 // For a windowed run: once the gameplay scene is up with the showroom, presses its select button
-// and lets the autopilot drive the level (mode, level) that the scene was started with.
+// and lets the autopilot drive the level (mode, level) that the scene was started with. When it
+// cannot, it says why and quits the game, and WindowedAutoplayFailed() turns true.
 void DriveWhenReady(Engine& engine, int mode, int level);
+bool WindowedAutoplayFailed();
+
+// Why the autopilot cannot drive `model` in the gameplay scene (a model the player does not
+// own has no select button to press), or empty when it can.
+std::string AutoplayModelRefusal(int model);
 
 // One report line, and the table's heading.
 std::string AutoplayReportLine(const AutoplayResult& r);

@@ -1,6 +1,7 @@
 #include "automation/gameplay_stage.h"
 
 #include "automation/autopilot.h"
+#include "automation/autoplay.h"
 #include "automation/autoplay_probe.h"
 #include "automation/script_runner.h"
 #include "core/engine.h"
@@ -35,6 +36,7 @@ std::string GameplayStage::Start(const LevelData& level) {
         mHost.Frame(mFrameSeconds);
     // The keys the menu sets, then "PlayMenu" and the showroom's select button; the car is the
     // active model tagged "Player".
+    if (std::string refusal = AutoplayModelRefusal(mModel); !refusal.empty()) return refusal;
     Settings::SetInt(keys::kMode, mMode);
     Settings::SetInt(keys::kLevelNumber, mLevel);
     Settings::SetInt(keys::kMNum, mModel);

@@ -27,6 +27,8 @@ CaptureState& Capture() {
 
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+void Log::Notice(std::string_view text) { Write(LogLevel::Notice, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
     if (Capture().on) Capture().lines.push_back({level, std::string(text)});

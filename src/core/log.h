@@ -1,5 +1,7 @@
 // Log: info and error lines. The game's fixed texts go through exactly as written.
-// A sink (set by the app) prints them; tests capture them.
+// A sink (set by the app) prints them; tests capture them. Warnings (a fallback the run took)
+// and notices (what the run uses: its window, sound device, log file) are the app's own lines
+// for the console; they capture and script as info.
 #pragma once
 
 #include <functional>
@@ -9,7 +11,7 @@
 
 namespace stuntway {
 
-enum class LogLevel { Info, Error };
+enum class LogLevel { Info, Error, Warning, Notice };
 
 struct LogLine {
     LogLevel level;
@@ -20,6 +22,8 @@ class Log {
 public:
     static void Info(std::string_view text);
     static void Error(std::string_view text);
+    static void Warning(std::string_view text);
+    static void Notice(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
 
     using Sink = std::function<void(LogLevel, std::string_view)>;
