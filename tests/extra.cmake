@@ -5,7 +5,7 @@ if(TARGET test_window)
   if(XVFB_RUN)
     add_test(NAME window.xvfb
              COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/window/xvfb_run.sh" 1920x1080x24
-                     $<TARGET_FILE:test_window> --gtest_filter=WindowLoopTest.*:*MenuLayoutTest.*:AdWindowTest.*:GameplayWindowTest.*:AlertWindowTest.*)
+                     $<TARGET_FILE:test_window> --gtest_filter=WindowLoopTest.*:*MenuLayoutTest.*:AdWindowTest.*:GameplayWindowTest.*:AlertWindowTest.*:FullscreenTest.*)
     set_tests_properties(window.xvfb PROPERTIES
       ENVIRONMENT "STUNTWAY_TEST_X11=1;SDL_VIDEODRIVER=x11;ALSOFT_DRIVERS=null;STUNTWAY_CONTENT_DIR=${STUNTWAY_CONTENT_DIR}"
       TIMEOUT 300)

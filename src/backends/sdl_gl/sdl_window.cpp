@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "backends/sdl_gl/x11_place.h"
 #include "core/log.h"
 #include "platform/input.h"
 
@@ -133,7 +134,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowSettings& s, std::string*
     std::unique_ptr<SdlWindow> win(new SdlWindow);
     win->mWindow = w;
     win->mContext = ctx;
-    win->mFullscreen = s.fullscreen;
+    win->mToggle = FullscreenToggle(
+        s.fullscreen, {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height});
     // Adaptive vsync first, then plain vsync; without either the loop paces itself.
     win->mVsync = s.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
     if (!s.vsync) SDL_GL_SetSwapInterval(0);
@@ -183,8 +185,28 @@ void SdlWindow::FinishGpu() { glFinish(); }
 void SdlWindow::Swap() { SDL_GL_SwapWindow(Win(mWindow)); }
 
 void SdlWindow::ToggleFullscreen() {
-    mFullscreen = !mFullscreen;
-    SDL_SetWindowFullscreen(Win(mWindow), mFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_Window* w = Win(mWindow);
+    if (!mToggle.Fullscreen()) {
+        WindowPlace current, desktop;
+        SDL_GetWindowPosition(w, &current.x, &current.y);
+        SDL_GetWindowSize(w, &current.width, &current.height);
+        SDL_Rect bounds{0, 0, current.width, current.height};
+        int display = SDL_GetWindowDisplayIndex(w);
+        if (display >= 0) SDL_GetDisplayBounds(display, &bounds);
+        desktop = {bounds.x, bounds.y, bounds.w, bounds.h};
+        WindowPlace fill = mToggle.Enter(current, desktop);
+        if (SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            Log::Warning(std::string("fullscreen: ") + SDL_GetError());
+            mToggle.Leave();
+        } else {
+            PlaceX11Window(w, fill);
+        }
+    } else {
+        WindowPlace back = mToggle.Leave();
+        SDL_SetWindowFullscreen(w, 0);
+        SDL_SetWindowSize(w, back.width, back.height);
+        SDL_SetWindowPosition(w, back.x, back.y);
+    }
     UpdateScreen();
 }
 

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "backends/sdl_gl/fullscreen_toggle.h"
+
 namespace stuntway::sdl_gl {
 
 struct WindowSettings {
@@ -41,8 +43,9 @@ public:
     void Swap();
     // Waits for the GL work queued so far (frame-time measurement).
     void FinishGpu();
+    // Desktop fullscreen and back to the windowed size and place it had.
     void ToggleFullscreen();
-    bool Fullscreen() const { return mFullscreen; }
+    bool Fullscreen() const { return mToggle.Fullscreen(); }
     void DrawableSize(int& width, int& height) const;
     // Refresh rate of the window's display in Hz (60 when unknown).
     int RefreshRate() const;
@@ -59,7 +62,7 @@ private:
 
     void* mWindow = nullptr;         // SDL_Window*
     void* mContext = nullptr;
-    bool mFullscreen = false;
+    FullscreenToggle mToggle{false, {}};
     bool mVsync = false;
     void OpenPad(int deviceIndex);
     void* mPad = nullptr;            // SDL_GameController*
