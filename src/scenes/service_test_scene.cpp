@@ -1,5 +1,7 @@
 // The service test scene "ServiceTest": one panel of buttons that try every ad, review and
-// analytics service by hand, with the rewarded test counter on top.
+// analytics service by hand, with the rewarded test counter on top, the live list of the calls
+// made on the right and a way back to the main menu.
+#include "game_flow/scene_helpers.h"
 #include "platform/settings_store.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_builder.h"
@@ -46,22 +48,41 @@ void BuildServiceTestScene(Engine&) {
     constexpr int kColumns = 4;
     int i = 0;
     for (const Entry& e : entries) {
-        Vec2 pos{-450.0f + (i % kColumns) * 300.0f, 170.0f - (i / kColumns) * 100.0f};
-        Button& b = MakeButton(panel, e.name, Place::Centre(pos, {280, 80}), e.label, e.color, "button", 22);
+        Vec2 pos{-520.0f + (i % kColumns) * 220.0f, 170.0f - (i / kColumns) * 100.0f};
+        Button& b = MakeButton(panel, e.name, Place::Centre(pos, {210, 80}), e.label, e.color, "button", 19);
         OnClick(b, demo, e.handler);
         ++i;
     }
     // Analytics buttons send their own object's name as the event name.
     const char* events[] = {"test-event-menu", "test-event-play", "test-event-shop"};
     for (int k = 0; k < 3; ++k) {
-        Button& b = MakeButton(panel, events[k], Place::Centre({-300.0f + k * 300.0f, -270}, {280, 70}),
-                               events[k], palette::kDim, "button", 22);
+        Button& b = MakeButton(panel, events[k], Place::Centre({-520.0f + k * 220.0f, -270}, {210, 70}),
+                               events[k], palette::kDim, "button", 19);
         OnClick(b, demo, "EventsBtnClick", {Value(Handle<SceneObject>(&b.Object()))});
     }
+    SceneObject& list = MakePanel(panel, "RecentCallsPanel", Place::Centre({455, -40}, {340, 520}),
+                                  palette::kDark, "rounded");
+    MakeText(list, "RecentCallsTitle", Place::At({0.5f, 1}, {0, -28}, {320, 40}), "RECENT CALLS", 24,
+             palette::kYellow)
+        .bold = true;
+    demo.recentCalls = &MakeText(list, "recentCalls", Place::Fill(16), "", 17, Color::White(),
+                                 Text::Align::Left);
+    // Below the title: 64 units off the top, 16 off the other edges.
+    UiRect& listArea = *demo.recentCalls->Object().GetComponent<UiRect>();
+    listArea.sizeDelta = {-32, -80};
+    listArea.anchoredPosition = {0, -24};
+
+    Button& back = MakeButton(panel, "ServiceTestBack", Place::At({0, 1}, {100, -50}, {160, 70}),
+                              "BACK", palette::kRed, "button", 26);
+    auto& handling = back.Object().AddComponent<Handling>();
+    handling.anim = &back.Object().AddComponent<Animator>();
+    handling.anim->SetEnabled(false);
+    OnClick(back, handling, "swtich", {Value(scene_index::kUser)});
+
     // The native alert example lives under the bootstrap scene's keeper.
     if (Handle<LumoNativePopup_Example> popup = FindObjectOfType<LumoNativePopup_Example>()) {
-        Button& b = MakeButton(panel, "NativePopupButton", Place::Centre({450, -130}, {280, 80}),
-                               "NATIVE ALERT", palette::kRed, "button", 22);
+        Button& b = MakeButton(panel, "NativePopupButton", Place::Centre({140, -270}, {210, 70}),
+                               "NATIVE ALERT", palette::kRed, "button", 19);
         OnClick(b, *popup, "showPopup");
     }
 }

@@ -5,6 +5,7 @@
 
 #include "core/log.h"
 #include "platform/placement_ad_network.h"
+#include "platform/service_controls.h"
 #include "platform/settings_store.h"
 #include "services/analytics_manager.h"
 
@@ -16,6 +17,7 @@ constexpr const char* kTotalCoinsKey = "totalcoins";
 void TestAllPluginsDemo::Describe(Describer<TestAllPluginsDemo>& d) {
     using P = TestAllPluginsDemo;
     d.Field("totalCoins", &P::totalCoins)
+        .Field("recentCalls", &P::recentCalls)
         .Handler("showBanner", &P::showBanner)
         .Handler("showPlacementBanner", &P::showPlacementBanner)
         .Handler("RequestPlacementBanner", &P::RequestPlacementBanner)
@@ -32,6 +34,43 @@ void TestAllPluginsDemo::Describe(Describer<TestAllPluginsDemo>& d) {
         .Handler("InAppReview", &P::InAppReview)
         .Handler("EventsBtnClick", &P::EventsBtnClick)
         .Handler("ShowCrossPromoiconsWithXButton", &P::ShowCrossPromoiconsWithXButton);
+}
+
+void TestAllPluginsDemo::OnStart() {
+    // Only what is tried here is listed: the calls of earlier scenes are skipped.
+    if (ServiceControls* c = ServiceControls::Installed()) {
+        mOpsSeen = c->Operations().size();
+        mEventsSeen = c->EventNames().size();
+    }
+    if (recentCalls) recentCalls->text = "no calls yet" + std::string(kRecentCalls - 1, '\n');
+}
+
+void TestAllPluginsDemo::Note(std::string line) {
+    mRecent.push_front(std::move(line));
+    if (mRecent.size() > kRecentCalls) mRecent.pop_back();
+}
+
+void TestAllPluginsDemo::OnFrame() {
+    ServiceControls* c = ServiceControls::Installed();
+    if (!c) return;
+    const auto& ops = c->Operations();
+    std::vector<std::string> events = c->EventNames();
+    // A record that was started over holds fewer entries than were seen: list from its start.
+    if (ops.size() < mOpsSeen) mOpsSeen = 0;
+    if (events.size() < mEventsSeen) mEventsSeen = 0;
+    bool changed = false;
+    // More than a screenful at once shows only its newest.
+    if (ops.size() - mOpsSeen > kRecentCalls) mOpsSeen = ops.size() - kRecentCalls;
+    if (events.size() - mEventsSeen > kRecentCalls) mEventsSeen = events.size() - kRecentCalls;
+    for (; mOpsSeen < ops.size(); ++mOpsSeen, changed = true) Note("ad  " + ops[mOpsSeen]);
+    for (; mEventsSeen < events.size(); ++mEventsSeen, changed = true)
+        Note("event  " + events[mEventsSeen]);
+    if (!changed || !recentCalls) return;
+    // Always a full list of lines, so that the newest stays at the top of the box.
+    std::string text;
+    for (std::size_t k = 0; k < kRecentCalls; ++k)
+        text += (k ? "\n" : "") + (k < mRecent.size() ? mRecent[k] : std::string());
+    recentCalls->text = text;
 }
 
 void TestAllPluginsDemo::showBanner() { KarvoAdsManager::instance->showUnitBanner(); }

@@ -28,6 +28,7 @@ std::shared_ptr<ReviewOperation> SimReviewService::LaunchReviewFlow(const Review
         ++mPrompts;
         mOps.Add("review.prompt");
         Log::Info("review prompt shown");
+        if (mPresent) mPresent();
         op->Complete(ReviewErrorCode::NoError);
     });
     return op;

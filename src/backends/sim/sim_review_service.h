@@ -7,6 +7,8 @@
 #include "backends/sim/sim_clock.h"
 #include "platform/review_service.h"
 
+#include <functional>
+
 namespace stuntway::sim {
 
 class SimReviewService : public ReviewService {
@@ -18,6 +20,8 @@ public:
     std::shared_ptr<ReviewOperation> LaunchReviewFlow(const ReviewInfo& info) override;
 
     void Advance() { mQueue.RunDue(mClock.now); }
+    // Called when a prompt is shown, after its log line (the window's on-screen panel).
+    void SetPresenter(std::function<void()> present) { mPresent = std::move(present); }
     int PromptsShown() const { return mPrompts; }
 
 private:
@@ -27,6 +31,7 @@ private:
     NoticeQueue mQueue;
     int mNextSerial = 1;
     int mPrompts = 0;
+    std::function<void()> mPresent;
 };
 
 }  // namespace stuntway::sim

@@ -3,6 +3,9 @@
 #include <filesystem>
 
 #include "backends/sim/alert_panel.h"
+#include "backends/sim/notification_toast.h"
+#include "backends/sim/review_panel.h"
+#include "core/engine.h"
 #include "core/log.h"
 #include "platform/analytics_service.h"
 #include "platform/android_bridge.h"
@@ -47,6 +50,12 @@ SimServices::SimServices(const SimServicesOptions& options)
                      },
                      options.tappedNotification),
       mBridge(PresenterFor(options.headless)) {
+    // In a window the prompt and a delivered notification are drawn; headless they stay lines.
+    mWindowed = !options.headless;
+    if (mWindowed)
+        mReview.SetPresenter([] {
+            if (Overlay::Backend()) SimReviewPanel::Show();
+        });
     if (!options.knobs.empty()) {
         std::string e = ApplyKnobList(mScript, options.knobs);
         if (!e.empty()) Log::Error("ads: " + e);
@@ -78,6 +87,10 @@ void SimServices::Install() {
 }
 
 bool SimServices::Advance(float realSeconds) {
+    if (mWindowed && !mToastShown && Overlay::Backend() && Engine::Exists()) {
+        mToastShown = true;
+        SimNotificationToast::Show(mNotifications.Delivered());
+    }
     mEvents.Poll();
     mClock.now += realSeconds;
     mUnit.Advance();

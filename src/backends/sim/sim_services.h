@@ -78,6 +78,8 @@ private:
     EventLog mEvents;
     SimNotifications mNotifications;
     SimAndroidBridge mBridge;
+    bool mWindowed = false;
+    bool mToastShown = false;             // the start's delivered notifications were shown
     bool mInstalled = false;
 };
 
