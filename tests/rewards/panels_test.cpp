@@ -124,7 +124,8 @@ TEST_F(PanelsTest, APopUpShowsItsPanelAndTextOnEveryActivation) {
 TEST(ShineSweep, ThePositionIsCappedAtMaxAndStaysFiniteForAnyDuration) {
     EXPECT_FLOAT_EQ(ShiningItem::SweepPosition(-1, 2, 1, 0.5f), 0.5f);
     EXPECT_FLOAT_EQ(ShiningItem::SweepPosition(-1, 2, 1, 3), 2);
-    for (float t : {0.0f, -1.0f, std::nanf(""), INFINITY}) {
+    // -0 passes the sweep's loop test (0 <= -0) with a speed of -inf.
+    for (float t : {0.0f, -0.0f, -1.0f, std::nanf(""), INFINITY}) {
         for (float elapsed : {0.0f, 0.1f}) {
             const float p = ShiningItem::SweepPosition(-1, 2, t, elapsed);
             EXPECT_TRUE(std::isfinite(p)) << t << " " << elapsed;
