@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/log.h"
+#include "core/scene_object.h"
 #include "core/time.h"
 
 namespace stuntway {
@@ -25,8 +27,11 @@ float ShiningItem::SweepPosition(float min, float max, float shiningTime, float 
 
 void ShiningItem::OnEnable() {
     sr = Object().GetComponent<Image>();
+    if (!sr) Log::Error("ShiningItem on " + Object().Name() + ": no Image to shine on");
     StartSequence("Shine");
 }
+
+void ShiningItem::OnDisable() { StopSequence("Shine"); }
 
 Sequence ShiningItem::Shine() {
     for (;;) {

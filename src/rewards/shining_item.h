@@ -23,6 +23,7 @@ private:
     Handle<Image> sr;
 public:
     void OnEnable() override;
+    void OnDisable() override;
     Sequence Shine();
     // The band position `elapsed` seconds into a sweep.
     static float SweepPosition(float min, float max, float shiningTime, float elapsed);

@@ -98,6 +98,39 @@ TEST_F(PanelsTest, AnExchangeBeyondThirtyTwoBitsIsClampedAndLogged) {
     EXPECT_GE(ErrorsContaining("ExchangeCoins"), 1);
 }
 
+// A memory store whose commits fail while `fail` is set.
+class RefusingStore : public MemorySettingsStore {
+public:
+    bool fail = false;
+    bool Commit() override {
+        if (!fail) return MemorySettingsStore::Commit();
+        Rollback();
+        return false;
+    }
+    StoreFault LastFault() const override { return fail ? StoreFault::Io : StoreFault::None; }
+};
+
+TEST_F(PanelsTest, AnExchangeThatCannotBeStoredChangesNothingAndSaysSo) {
+    RefusingStore store;
+    Settings::Use(&store);
+    Returning(1000, 3, 5);
+    WithExchange(true);
+    Boot();
+    exchange->Object().SetActive(true);
+    store.fail = true;
+    exchange->onExchange();
+    EXPECT_EQ(Cm().coins, 1000);
+    EXPECT_EQ(Cm().diamonds, 3);
+    EXPECT_EQ(Cm().Gems, 5);
+    EXPECT_EQ(exchange->showed_text->text, "");
+    EXPECT_TRUE(exchangeButton->interactable);
+    EXPECT_EQ(ErrorsContaining("the exchange could not be stored"), 1);
+    store.fail = false;
+    EXPECT_EQ(Stored(keys::kCoins), 1000);
+    EXPECT_EQ(Stored(keys::kDiamonds), 3);
+    rt.reset();   // before the store goes
+}
+
 TEST_F(PanelsTest, APopUpShowsItsPanelAndTextOnEveryActivation) {
     Handle<PopUp> pop;
     extraObjects = [&] {
