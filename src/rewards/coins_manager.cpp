@@ -105,27 +105,31 @@ void Coins_manager::Change(Balance which, long long delta) {
     int* previous = wheel ? &wheel->PreviousCoinsAmount : nullptr;
     int* current = wheel ? &wheel->CurrentCoinsAmount : nullptr;
     auto counter = stuntway::FortuneWheelManager::Counter::Coins;
+    const char* sequence = "UpdateCoinsAmount";
     if (which == Balance::Diamonds) {
         balance = &diamonds;
         key = keys::kDiamonds;
         previous = wheel ? &wheel->PreviousAmountDiamonds : nullptr;
         current = wheel ? &wheel->CurrentAmountDiamonds : nullptr;
         counter = stuntway::FortuneWheelManager::Counter::Diamonds;
+        sequence = "UpdateDiamondsAmount";
     } else if (which == Balance::Gems) {
         balance = &Gems;
         key = keys::kGems;
         previous = wheel ? &wheel->PreviousAmountGems : nullptr;
         current = wheel ? &wheel->CurrentAmountGems : nullptr;
         counter = stuntway::FortuneWheelManager::Counter::Gems;
+        sequence = "UpdateGemsAmount";
     }
     if (previous) *previous = *balance;
     *balance = rewards::AddClamped(*balance, delta, std::string("Coins_manager ") + key);
     if (!Settings::SetInt(key, *balance))
         Log::Error(std::string("Coins_manager: ") + key + " could not be stored");
     if (current) *current = *balance;
+    // The wheel's counter, run as a sequence of this component.
     if (wheel)
         StartSequence(stuntway::FortuneWheelManager::CountUp(FortuneWheelManager, counter),
-                      "UpdateAmount");
+                      sequence);
 }
 
 void Coins_manager::TaptoSpin() {

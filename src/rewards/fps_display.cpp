@@ -9,7 +9,9 @@
 
 namespace stuntway {
 
-void fpsDisplay::Describe(Describer<fpsDisplay>& d) { d.Field("deltaTime", &fpsDisplay::deltaTime); }
+void fpsDisplay::Describe(Describer<fpsDisplay>& d) {
+    d.Field("deltaTime", &fpsDisplay::deltaTime);
+}
 
 std::string fpsDisplay::Label(float deltaTime) {
     const double ms = std::isfinite(deltaTime) ? deltaTime * 1000.0 : 0.0;

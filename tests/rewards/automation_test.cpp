@@ -10,7 +10,9 @@ namespace {
 TEST_F(RewardsTest, ScriptsDeliverA2DContactAndReadTheWheelsPrivateFields) {
     Coins_manager::MiniGamesIndex = 2;
     Returning(1000);
-    extraObjects = [] { CreateObject("Pointer").AddComponent<Spin_wheel_1>().random_spinwheel = true; };
+    extraObjects = [] {
+        CreateObject("Pointer").AddComponent<Spin_wheel_1>().random_spinwheel = true;
+    };
     Boot();
     const std::string script = R"(
         assert(game.get("FortuneWheelManager", "SpinCount") == 0)

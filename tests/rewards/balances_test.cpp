@@ -237,7 +237,8 @@ TEST_F(RewardsTest, TwoGiftTagsPayExactlyOneOfTheThreeCurrencies) {
     for (int turn = 0; turn < 12; ++turn) {
         const int coins = Cm().coins, gems = Cm().Gems, diamonds = Cm().diamonds;
         Cm().compare();
-        const int changed = (Cm().coins != coins) + (Cm().Gems != gems) + (Cm().diamonds != diamonds);
+        const int changed =
+            (Cm().coins != coins) + (Cm().Gems != gems) + (Cm().diamonds != diamonds);
         EXPECT_EQ(changed, 1) << "turn " << turn;
     }
 }

@@ -67,7 +67,8 @@ TEST_F(RewardsTest, ASpinFollowsTheQuinticStepInScaledTimeAndPaysItsStopAngle) {
     EXPECT_TRUE(deltaText->Object().ActiveSelf());
 
     Frames(8, 0.25f);   // 1 s of game time
-    EXPECT_FLOAT_EQ(Wheel().Fields().FindField("_currentLerpRotationTime")->get(Wheel()).AsDouble(), 1.0);
+    const auto* lerpTime = Wheel().Fields().FindField("_currentLerpRotationTime");
+    EXPECT_FLOAT_EQ(lerpTime->get(Wheel()).AsDouble(), 1.0);
     EXPECT_NEAR(Wrapped(circle->Pose().EulerAngles().z), Wrapped(finalAngle * 0.103515625f), 0.05f);
     Frames(8, 0.25f);   // 2 s
     EXPECT_NEAR(Wrapped(circle->Pose().EulerAngles().z), Wrapped(finalAngle * 0.5f), 0.05f);

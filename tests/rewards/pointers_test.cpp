@@ -131,8 +131,9 @@ TEST_P(OnePointerCadenceTest, InterstitialsFollowTheGamesCadenceOverRepeatedSett
     EXPECT_EQ(Wheel().SpinCount, 9);
     // The count lines of the game index; "Spin Count  " lines carry the running count.
     int countLines = 0;
+    const std::string countLine = "Count " + std::to_string(GetParam().game);
     for (const auto& l : Log::Captured())
-        countLines += l.level == LogLevel::Error && l.text == "Count " + std::to_string(GetParam().game);
+        countLines += l.level == LogLevel::Error && l.text == countLine;
     EXPECT_EQ(countLines, GetParam().countLines);
     EXPECT_EQ(Logged("Spin Count  8"), 1);
 }

@@ -54,8 +54,9 @@ protected:
         Log::ClearCaptured();
         Log::SetSink(nullptr);
         ASSERT_EQ(rt->Services().Set("interstitial_duration", "0"), "");
-        rt->GetEngine().RegisterScene("RewardsUnderTest", kRewardScene, [this](Engine&) { Build(); });
-        rt->GetEngine().RegisterScene("Empty", kEmptyScene, [](Engine&) { CreateObject("Nothing"); });
+        Engine& engine = rt->GetEngine();
+        engine.RegisterScene("RewardsUnderTest", kRewardScene, [this](Engine&) { Build(); });
+        engine.RegisterScene("Empty", kEmptyScene, [](Engine&) { CreateObject("Nothing"); });
     }
 
     void TearDown() override {

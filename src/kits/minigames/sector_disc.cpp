@@ -1,5 +1,6 @@
 #include "kits/minigames/sector_disc.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/log.h"

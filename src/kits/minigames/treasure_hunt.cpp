@@ -30,11 +30,12 @@ void TreasureHunt::Describe(Describer<TreasureHunt>& d) {
 }
 
 bool TreasureHunt::OpenSlot(int index) {
-    if (index < 0 || index >= static_cast<int>(slots.size()) || !slots[static_cast<std::size_t>(index)]) {
+    const auto i = static_cast<std::size_t>(index);
+    if (index < 0 || i >= slots.size() || !slots[i]) {
         Log::Error("TreasureHunt: no slot " + std::to_string(index));
         return false;
     }
-    return OpenSlot(*slots[static_cast<std::size_t>(index)]);
+    return OpenSlot(*slots[i]);
 }
 
 bool TreasureHunt::OpenSlot(TreasureSlot& slot) {
