@@ -54,7 +54,7 @@ std::string CountingText(int previous, int current, float elapsedSeconds) {
 }
 
 int AddClamped(int a, long long b, std::string_view what) {
-    // Both fit in 64 bits: |a| < 2^31 and b is a balance-sized delta.
+    // Any delta beyond 2^40 clamps the same way, and the sum then cannot overflow 64 bits.
     const long long limit = 1LL << 40;
     if (b > limit) b = limit;
     if (b < -limit) b = -limit;

@@ -4,7 +4,9 @@
 // pointer narrower than a sector touches exactly one sector at rest.
 //
 // Angles are degrees, counter-clockwise, in the plane of the disc's parent; sector i spans
-// [i, i + 1) * 360 / count from the disc's own +x axis. A spin always turns clockwise.
+// [i, i + 1) * 360 / count from the disc's own +x axis. A spin always turns clockwise. A second
+// pointer at pointerAngle + k * 360 / count (opposite, say, on an even count) also rests on a
+// sector's centre.
 #pragma once
 
 #include <string>
