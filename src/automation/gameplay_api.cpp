@@ -1,6 +1,7 @@
 // Gameplay functions of the `game` table:
 //   game.trigger(target, "Tag")  a trigger entry from a collider tagged "Tag"
 //   game.contact(target, "Tag")  a contact from such a collider
+//   game.contact2d(target, "Tag")  a 2D contact from such a collider (a prize-wheel sector)
 //   game.input{throttle=, brake=, steer=, nitro=, handbrake=}   driving input, held until changed
 // The target is an object name or the class name of a live component (its object). The notice
 // comes from a temporary object carrying the tag, removed at the frame's safe point.
@@ -54,6 +55,7 @@ int Deliver(lua_State* L, ContactNotice kind) {
 
 int GameTrigger(lua_State* L) { return Deliver(L, ContactNotice::TriggerEnter); }
 int GameContact(lua_State* L) { return Deliver(L, ContactNotice::Contact); }
+int GameContact2D(lua_State* L) { return Deliver(L, ContactNotice::Contact2D); }
 
 // A number for an axis (the controls clamp it to its range); NaN or infinity is refused.
 float Axis(lua_State* L, const char* key) {
@@ -87,8 +89,8 @@ int GameInput(lua_State* L) {
 
 void InstallGameplayApi(lua_State* L) {
     static const luaL_Reg kFunctions[] = {
-        {"trigger", GameTrigger}, {"contact", GameContact}, {"input", Guarded<GameInput>},
-        {nullptr, nullptr}};
+        {"trigger", GameTrigger}, {"contact", GameContact}, {"contact2d", GameContact2D},
+        {"input", Guarded<GameInput>}, {nullptr, nullptr}};
     luaL_setfuncs(L, kFunctions, 0);
 }
 

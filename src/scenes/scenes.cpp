@@ -3,6 +3,7 @@
 #include "bike/registration.h"
 #include "game_flow/registration.h"
 #include "platform/registration.h"
+#include "rewards/registration.h"
 #include "services/registration.h"
 #include "track/registration.h"
 #include "vehicles/registration.h"
@@ -29,6 +30,7 @@ void RegisterComponentClasses() {
     RegisterGameFlowClasses();
     RegisterServiceClasses();
     RegisterBikeClasses();
+    RegisterRewardClasses();
 }
 
 }  // namespace stuntway
