@@ -177,3 +177,13 @@ foreach(script ${bike_scenarios})
   set_tests_properties(scenario.bike.${name} PROPERTIES TIMEOUT 120
     ENVIRONMENT "STUNTWAY_CONTENT_DIR=${STUNTWAY_CONTENT_DIR}")
 endforeach()
+
+# Reward scene scenarios: one per mini-game variant, each from the main menu's button with the
+# variant preset; they share the visit in variant_flow.lua.in, read from their own folder.
+file(GLOB reward_scenarios CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/scenarios/rewards/*.lua")
+foreach(script ${reward_scenarios})
+  get_filename_component(name "${script}" NAME_WE)
+  add_test(NAME scenario.rewards.${name} COMMAND stuntway --headless --seed 7 --script "${script}"
+           WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/scenarios/rewards")
+  set_tests_properties(scenario.rewards.${name} PROPERTIES TIMEOUT 120)
+endforeach()

@@ -195,9 +195,10 @@ const std::vector<WheelFace>& MiniFaces() {
           {kRed, Icon::Gift, "", "Gift"}, {kPurple, Icon::Star, "", "Star"},
           {kOrange, Icon::Coin, "", "Coins"}, {kCyan, Icon::Gem, "", "Jewels"},
           {kGreen, Icon::Gift, "", "Gift"}, {kBlue, Icon::Star, "", "Star"}}},
-        // The free-turn games: coin sectors with their amounts shown, gifts and blanks.
+        // The free-turn games: coins, a diamond, gems and blanks; stars pay everything on the star
+        // rules.
         {"reward_disc_free",
-         {{kGreen, Icon::Coin, "", "Coins"}, {kRed, Icon::Gift, "", "Gift"},
+         {{kGreen, Icon::Coin, "", "Coins"}, {kCyan, Icon::Diamond, "", "Diamonds"},
           {kYellow, Icon::Coin, "", "Coins"}, {kGrey, Icon::Empty, "", "Empty"},
           {kGreen, Icon::Coin, "", "Coins"}, {kPink, Icon::Gem, "", "Jewels"},
           {kYellow, Icon::Coin, "", "Coins"}, {kGrey, Icon::Empty, "", "Empty"}}},

@@ -5,8 +5,10 @@
 #include "art/names.h"
 #include "art/reward_names.h"
 #include "art/reward_wheels.h"
+#include "game_flow/saved_keys.h"
 #include "game_flow/scene_helpers.h"
 #include "platform/input.h"
+#include "platform/settings_store.h"
 #include "rewards/minigame_turns.h"
 #include "rewards/minigames_ads.h"
 #include "rewards/fortune_wheel.h"
@@ -103,6 +105,11 @@ void BuildRewardsScene(Engine&) {
     wheel.Diamonds = &diamonds;
     wheel.Gems = &gems;
     wheel.CoinsDeltaText = &delta;
+    // The wheel plays from the coins the visit starts with (its own amount is never stored):
+    // the saved balance, or the first visit's credit.
+    wheel.CurrentCoinsAmount = Settings::GetInt(keys::kFirstTime) != 0
+                                   ? Settings::GetInt(keys::kCoins)
+                                   : Coins_manager::kFirstVisitCoins;
 
     // The visit's mini-game.
     SceneObject& area = MakePanel(canvas, "GamesArea", Place::Centre({330, -55}, {520, 520}),

@@ -48,7 +48,7 @@ const std::array<Variant, 8> kVariants = {{
     {"CoinWheel", "COIN WHEEL", "Stop on coins to win coins.", Kind::Wheel, "coins", true},
     {"TreasureHunt", "TREASURE HUNT", "Open a chest: four of six hold coins.", Kind::Hunt, ""},
     {"MatchTwo", "MATCH TWO", "Both pointers on the same prize win it.", Kind::Match, "match"},
-    {"DiamondWheel", "DIAMOND WHEEL", "Diamonds by one or by ten, gems and coins.", Kind::Wheel,
+    {"DiamondWheel", "DIAMOND WHEEL", "Diamonds by one or ten, gems and coins.", Kind::Wheel,
      "diamonds", false, true},
     {"StarSpins", "STAR SPINS", "Free spins: a star pays every currency.", Kind::Controller,
      "freestar", false, false, true, true},

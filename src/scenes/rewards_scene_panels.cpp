@@ -51,10 +51,10 @@ Panels BuildPanels(SceneObject& canvas) {
     Panels p;
 
     // The hint strip under the mini-game's title, filled by the visit's pop-up.
-    SceneObject& hint = MakePanel(canvas, "HintPanel", Place::Centre({330, 168}, {480, 44}),
+    SceneObject& hint = MakePanel(canvas, "HintPanel", Place::Centre({330, 132}, {500, 38}),
                                   Color{0, 0, 0, 0.35f}, pictures::kRounded);
     p.hint = &hint;
-    p.hintText = &MakeText(hint, "HintText", Place::Fill(6), "", 22, Color{1, 1, 1, 0.95f});
+    p.hintText = &MakeText(hint, "HintText", Place::Fill(4), "", 20, Color{1, 1, 1, 0.95f});
     hint.SetActive(false);
 
     SceneObject& coinsBox = Dialog(canvas, "NoEnoughCoins", "NOT ENOUGH COINS", {640, 340},
