@@ -88,7 +88,7 @@ void BuildMainMenuScene(Engine&) {
     toBikes.anim->SetEnabled(false);
     OnClick(bikes, toBikes, "swtich", {Value(scene_index::kBikeMenu)});
     Button& rewards = MakeButton(main, "RewardsButton", Place::Centre({140, -170}, {260, 84}),
-                                 "REWARDS", palette::kOrange, "button", 40);
+                                 "REWARDS", Color{0.66f, 0.12f, 0.42f, 1}, "button", 40);
     auto& toRewards = rewards.Object().AddComponent<Handling>();
     toRewards.anim = &rewards.Object().AddComponent<Animator>();
     toRewards.anim->SetEnabled(false);
