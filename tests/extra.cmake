@@ -210,3 +210,13 @@ set_tests_properties(cli.log.quiet_console PROPERTIES TIMEOUT 120 FIXTURES_REQUI
   FIXTURES_SETUP log_written FAIL_REGULAR_EXPRESSION "\\[info\\]"
   ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;ASAN_OPTIONS=detect_leaks=0")
 set_tests_properties(cli.log.full_file PROPERTIES FIXTURES_REQUIRED log_written)
+
+# Reward scene scenarios: one per mini-game variant, each from the main menu's button with the
+# variant preset; they share the visit in variant_flow.lua.in, read from their own folder.
+file(GLOB reward_scenarios CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/scenarios/rewards/*.lua")
+foreach(script ${reward_scenarios})
+  get_filename_component(name "${script}" NAME_WE)
+  add_test(NAME scenario.rewards.${name} COMMAND stuntway --headless --seed 7 --script "${script}"
+           WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/scenarios/rewards")
+  set_tests_properties(scenario.rewards.${name} PROPERTIES TIMEOUT 120)
+endforeach()

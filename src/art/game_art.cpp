@@ -4,6 +4,7 @@
 #include "art/bike_sounds.h"
 #include "art/game_sounds.h"
 #include "art/mode_cards.h"
+#include "art/reward_pictures.h"
 #include "art/widget_pictures.h"
 
 namespace stuntway {
@@ -13,6 +14,7 @@ void RegisterGameArt() {
         art::RegisterWidgetPictures();
         art::RegisterModeCards();
         art::RegisterBackgrounds();
+        art::RegisterRewardPictures();
         art::RegisterGameSounds();
         art::RegisterBikeSounds();
         return true;

@@ -79,13 +79,20 @@ void BuildMainMenuScene(Engine&) {
     Button& play = MakeButton(main, "PlayButton", Place::Centre({0, -40}, {340, 120}), "PLAY",
                               palette::kGreen, "button", 60);
     OnClick(play, menu, "OnPlay");
-    // The motorbike demos live in scenes of their own, reached by build index.
-    Button& bikes = MakeButton(main, "BikesButton", Place::Centre({0, -170}, {260, 84}), "BIKES",
+    // The motorbike demos and the reward mini-games live in scenes of their own, reached by
+    // build index.
+    Button& bikes = MakeButton(main, "BikesButton", Place::Centre({-140, -170}, {260, 84}), "BIKES",
                                palette::kPurple, "button", 40);
     auto& toBikes = bikes.Object().AddComponent<Handling>();
     toBikes.anim = &bikes.Object().AddComponent<Animator>();
     toBikes.anim->SetEnabled(false);
     OnClick(bikes, toBikes, "swtich", {Value(scene_index::kBikeMenu)});
+    Button& rewards = MakeButton(main, "RewardsButton", Place::Centre({140, -170}, {260, 84}),
+                                 "REWARDS", Color{0.66f, 0.12f, 0.42f, 1}, "button", 40);
+    auto& toRewards = rewards.Object().AddComponent<Handling>();
+    toRewards.anim = &rewards.Object().AddComponent<Animator>();
+    toRewards.anim->SetEnabled(false);
+    OnClick(rewards, toRewards, "swtich", {Value(scene_index::kRewards)});
     Button& rate = MakeButton(main, "RateUsButton", Place::At({0.5f, 0}, {-330, 80}, {200, 80}),
                               "RATE US", palette::kBlue);
     OnClick(rate, menu, "rateUs");

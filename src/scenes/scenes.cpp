@@ -14,6 +14,7 @@ void RegisterScenes(Engine& engine) {
     engine.RegisterScene("Bootstrap", scene_index::kBootstrap, BuildBootstrapScene);
     engine.RegisterScene("User", scene_index::kUser, BuildMainMenuScene);
     engine.RegisterScene("PlayMenu", scene_index::kPlayMenu, BuildPlayMenuScene);
+    engine.RegisterScene("Rewards", scene_index::kRewards, BuildRewardsScene);
     engine.RegisterScene("ServiceTest", scene_index::kServiceTest, BuildServiceTestScene);
     engine.RegisterScene("BikeMenu", scene_index::kBikeMenu, BuildBikeMenuScene);
     engine.RegisterScene("BikeSport", scene_index::kBikeSport, BuildBikeSportScene);

@@ -381,7 +381,17 @@ void UiRenderer::Draw(const std::vector<UiElement>& elements, int width, int hei
             if (e.button) tint = e.button == pressed && e.button->interactable
                                      ? e.button->pressedColor
                                      : e.button->CurrentTint();
+            std::size_t first = mVertices.size();
             DrawImage(e, *e.image, tint);
+            // An image turned about z (a spinning prize wheel) turns about its rectangle's centre.
+            float turn = e.object->Pose().LocalEulerAngles().z * kPi / 180;
+            float c = std::cos(turn), s = std::sin(turn);
+            float cx = e.rect.x + e.rect.width / 2, cy = e.rect.y + e.rect.height / 2;
+            for (std::size_t i = first; turn != 0 && i < mVertices.size(); ++i) {
+                float dx = mVertices[i].x - cx, dy = mVertices[i].y - cy;
+                mVertices[i].x = cx + dx * c - dy * s;
+                mVertices[i].y = cy + dx * s + dy * c;
+            }
         }
         if (e.slider) DrawSliderFill(e, *e.slider);
         if (e.text) DrawText(e, *e.text);
