@@ -7,6 +7,7 @@ namespace stuntway {
 
 namespace pictures {
 inline constexpr const char* kButton = "button";             ///< glossy, nine-sliced, tinted
+inline constexpr const char* kButtonGreen = "button_green"; ///< the same, green under a white tint
 inline constexpr const char* kRounded = "rounded";           ///< plain rounded panel
 inline constexpr const char* kLevelTile = "level_tile";      ///< glossy level button
 inline constexpr const char* kBar = "bar";                   ///< slider groove and fill

@@ -33,6 +33,16 @@ PictureData Glossy(int w, int h, float radius, float lip, float units) {
     return out;
 }
 
+// The glossy button already coloured, for buttons whose tint is set to white by the game.
+PictureData GreenGlossy() {
+    PictureData out = Glossy(128, 128, 30, 8, 26);
+    const float tint[3] = {0.22f, 0.72f, 0.33f};
+    for (std::size_t i = 0; i + 3 < out.rgba.size(); i += 4)
+        for (int c = 0; c < 3; ++c)
+            out.rgba[i + c] = static_cast<std::uint8_t>(std::lround(out.rgba[i + c] * tint[c]));
+    return out;
+}
+
 PictureData Rounded(int size, float radius, float units) {
     Canvas p(size, size);
     float h = size * 0.5f;
@@ -108,6 +118,7 @@ PictureData Lock() {
 
 void RegisterWidgetPictures() {
     RegisterPicture(pictures::kButton, [] { return Glossy(128, 128, 30, 8, 26); });
+    RegisterPicture(pictures::kButtonGreen, GreenGlossy);
     RegisterPicture(pictures::kRounded, [] { return Rounded(96, 30, 18); });
     RegisterPicture(pictures::kLevelTile, [] { return Glossy(128, 128, 34, 10, 30); });
     RegisterPicture(pictures::kBar, Bar);

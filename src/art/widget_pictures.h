@@ -4,7 +4,7 @@
 
 namespace stuntway::art {
 
-// Registers button, rounded, level_tile, bar (also the renderer's slider fill), coin, lock and
+// Registers button, button_green, rounded, level_tile, bar (also the renderer's slider fill), coin, lock and
 // ring.
 void RegisterWidgetPictures();
 

@@ -71,8 +71,8 @@ FortuneWheelManager& BuildFortuneWheel(SceneObject& canvas) {
               pictures::kRewardPointer);
 
     Button& spin = MakeButton(canvas, "TurnButton", Place::Centre({-440, -292}, {200, 76}),
-                              "SPIN  " + std::to_string(wheel.TurnCost), palette::kGreen,
-                              pictures::kButton, 32);
+                              "SPIN  " + std::to_string(wheel.TurnCost), Color::White(),
+                              pictures::kButtonGreen, 32);
     OnClick(spin, wheel, "TurnWheel");
     wheel.TurnButton = &spin;
     return wheel;

@@ -214,7 +214,8 @@ TEST(GameArtNamesTest, EveryPictureAndClipTheScenesNameIsRegistered) {
     Runtime runtime(o);
     Engine& engine = runtime.GetEngine();
     NamesInUse names;
-    for (const char* scene : {"Bootstrap", "User", "PlayMenu", "ServiceTest"}) {
+    for (const char* scene : {"Bootstrap", "User", "PlayMenu", "ServiceTest", "Rewards",
+                              "BikeMenu", "BikeSport"}) {
         engine.LoadScene(scene);
         runtime.Frame(1.0f / 60.0f);
         ASSERT_EQ(engine.ActiveSceneName(), scene);
