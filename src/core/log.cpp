@@ -31,7 +31,12 @@ void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Notice(std::string_view text) { Write(LogLevel::Notice, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
-    if (Capture().on) Capture().lines.push_back({level, std::string(text)});
+    if (Capture().on) {
+        auto& lines = Capture().lines;
+        if (lines.size() >= kMaxCaptured)
+            lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(kMaxCaptured / 2));
+        lines.push_back({level, std::string(text)});
+    }
     if (CurrentSink()) CurrentSink()(level, text);
 }
 

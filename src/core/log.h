@@ -4,6 +4,7 @@
 // for the console; they capture and script as info.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,7 +31,9 @@ public:
     // Replaces the printing sink; an empty sink prints nothing.
     static void SetSink(Sink sink);
 
-    // Capture keeps every line from now on, until cleared.
+    // Capture keeps the lines from now on, until cleared; a long session keeps the newest
+    // kMaxCaptured (the oldest half goes when the cap is reached), so memory stays bounded.
+    static constexpr std::size_t kMaxCaptured = std::size_t{1} << 18;
     static void StartCapture();
     static void StopCapture();
     static void ClearCaptured();

@@ -115,3 +115,26 @@ TEST_F(LogSinksTest, AFileThatCannotBeOpenedIsSaidOnceAndTheConsoleGoesOn) {
 
 }  // namespace
 }  // namespace stuntway::testing
+
+namespace stuntway::testing {
+namespace {
+
+// A session that logs a line every frame for hours keeps a bounded capture, newest lines kept.
+TEST(LogCaptureTest, KeepsTheNewestLinesUpToTheCap) {
+    Log::SetSink(nullptr);
+    Log::ClearCaptured();
+    Log::StartCapture();
+    const std::size_t total = Log::kMaxCaptured + 10;
+    for (std::size_t i = 0; i < total; ++i) Log::Info(std::to_string(i));
+    const auto& lines = Log::Captured();
+    EXPECT_LE(lines.size(), Log::kMaxCaptured);
+    EXPECT_GE(lines.size(), Log::kMaxCaptured / 2);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().text, std::to_string(total - 1));
+    EXPECT_EQ(Log::CountCaptured(std::to_string(total - 1)), 1);
+    EXPECT_EQ(Log::CountCaptured("0"), 0);
+    Log::ClearCaptured();
+}
+
+}  // namespace
+}  // namespace stuntway::testing
