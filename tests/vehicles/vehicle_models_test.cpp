@@ -109,6 +109,26 @@ TEST(VehicleFiles, BrokenFilesAreRefusedByNameAndTheRestLoad) {
         {R"({"model": 3, "look": {"style": "sedan"}, "spec": {"mass": "heavy"}})",
          "v.json: spec.mass: must be a number"},
         {std::string(300 << 10, ' ') + "{}", "v.json: is larger than 256 KB"},
+        {R"({"model": 3, "look": {"style": "sedan", "livery": "numbers", "number": 99, "spoiler": true,
+             "roof": [0, 0, 0], "rim": [1, 1, 1]}, "spec": {"mass": 900, "engineTorque": 800}})", ""},
+        {R"({"model": 3, "look": {"style": "sedan", "livery": "zebra"}, "spec": {"mass": 900, "engineTorque": 800}})",
+         "v.json: look.livery: not a known livery"},
+        {R"({"model": 3, "look": {"style": "sedan", "livery": 2}, "spec": {"mass": 900, "engineTorque": 800}})",
+         "v.json: look.livery: not a known livery"},
+        {R"({"model": 3, "look": {"style": "sedan", "number": 100}, "spec": {"mass": 900, "engineTorque": 800}})",
+         "v.json: look.number: must be a whole number in 0..99"},
+        {R"({"model": 3, "look": {"style": "sedan", "number": -1}, "spec": {"mass": 900, "engineTorque": 800}})",
+         "v.json: look.number: must be a whole number in 0..99"},
+        {R"({"model": 3, "look": {"style": "sedan", "number": 18446744073709551623}, "spec": {"mass": 900, "engineTorque": 800}})",
+         "v.json: look.number: must be a whole number in 0..99"},
+        {R"({"model": 3, "look": {"style": "sedan", "number": 7.5}, "spec": {"mass": 900, "engineTorque": 800}})",
+         "v.json: look.number: must be a whole number in 0..99"},
+        {R"({"model": 3, "look": {"style": "sedan", "spoiler": "yes"}, "spec": {"mass": 900, "engineTorque": 800}})",
+         "v.json: look.spoiler: must be true or false"},
+        {R"({"model": 3, "look": {"style": "sedan", "roof": [2, 0, 0]}, "spec": {"mass": 900, "engineTorque": 800}})",
+         "v.json: look.roof: entries must be numbers in range"},
+        {R"({"model": 3, "look": {"style": "sedan", "rim": [0, 0]}, "spec": {"mass": 900, "engineTorque": 800}})",
+         "v.json: look.rim: must be 3 numbers"},
     };
     for (const auto& [text, message] : texts) {
         VehicleModel m;
@@ -117,6 +137,19 @@ TEST(VehicleFiles, BrokenFilesAreRefusedByNameAndTheRestLoad) {
         EXPECT_EQ(ok, *message == 0) << message << ": got \"" << error << "\"";
         EXPECT_EQ(error.rfind(message, 0), 0u) << message << ": got \"" << error << "\"";
     }
+    // The look's optional fields as given, and their defaults when absent.
+    VehicleModel full, plain;
+    ASSERT_TRUE(ParseVehicleModel(texts[7].first, "v.json", full, nullptr));
+    EXPECT_EQ(full.livery, Livery::Numbers);
+    EXPECT_EQ(full.number, 99);
+    EXPECT_EQ(full.spoiler, 1);
+    EXPECT_EQ(full.roof.r, 0);
+    EXPECT_EQ(full.rim.g, 1);
+    ASSERT_TRUE(ParseVehicleModel(texts[0].first, "v.json", plain, nullptr));
+    EXPECT_EQ(plain.livery, Livery::Plain);
+    EXPECT_EQ(plain.number, -1);
+    EXPECT_EQ(plain.spoiler, -1);
+    EXPECT_EQ(plain.roof.r, plain.body.r);
 
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("sw-vehicles-" + std::to_string(::getpid()));
