@@ -9,6 +9,10 @@
 
 namespace stuntway {
 
+void VehicleModelInfo::Describe(Describer<VehicleModelInfo>& d) {
+    d.Field("model", &VehicleModelInfo::model).Field("displayName", &VehicleModelInfo::displayName);
+}
+
 SceneObject& BuildVehicleModel(const VehicleModel& m, SceneObject* parent) {
     SceneObject& root = CreateObject("Car" + std::to_string(m.model) + " " + m.name, parent);
     root.SetTag("Player");
@@ -27,6 +31,9 @@ SceneObject& BuildVehicleModel(const VehicleModel& m, SceneObject* parent) {
     car.spec = m.spec;
     AddVehicleSound(root);
     AddBodyRenderers(root, m);
+    auto& info = root.AddComponent<VehicleModelInfo>();
+    info.model = m.model;
+    info.displayName = m.name;
     return root;
 }
 

@@ -3,15 +3,27 @@
 // (vehicle_wheels.h). The visuals carry no colliders, so the look never changes how it drives.
 #pragma once
 
+#include <string>
+
+#include "core/describe.h"
 #include "vehicles/vehicle_models.h"
 
 namespace stuntway {
 
 class SceneObject;
 
+// What the showroom names a model root by.
+class VehicleModelInfo : public Component {
+    SW_COMPONENT(VehicleModelInfo)
+public:
+    static void Describe(Describer<VehicleModelInfo>& d);
+    int model = 0;
+    std::string displayName;
+};
+
 // The model's root object: tagged "Player", with a rigid body and the kit's vehicle controller
 // set from its specs, a child "Body" (also tagged "Player") with the box collider, the wheel
-// objects with their visuals, and the body's renderers in children.
+// objects with their visuals, the body's renderers in children, and its VehicleModelInfo.
 SceneObject& BuildVehicleModel(const VehicleModel& model, SceneObject* parent = nullptr);
 
 }  // namespace stuntway

@@ -99,6 +99,10 @@ TEST_F(VehicleTest, EveryShowroomModelRestsDrivesBrakesAndTurns) {
 TEST(VehicleFiles, BrokenFilesAreRefusedByNameAndTheRestLoad) {
     const std::string look =
         R"("look": {"style": "sedan"}, "spec": {"mass": 900, "engineTorque": 800})";
+    const std::string spec = R"(}, "spec": {"mass": 900, "engineTorque": 800}})";
+    auto sedan = [&](const char* more) {
+        return std::string(R"({"model": 3, "look": {"style": "sedan", )") + more + spec;
+    };
     const std::pair<std::string, const char*> texts[] = {
         {R"({"model": 3, "name": "x", )" + look + "}", ""},
         {R"({"model": 3, "name": "x", "look": {"style": "sedan"}, "spec": {"mass": 1e400}})",
@@ -109,25 +113,26 @@ TEST(VehicleFiles, BrokenFilesAreRefusedByNameAndTheRestLoad) {
         {R"({"model": 3, "look": {"style": "sedan"}, "spec": {"mass": "heavy"}})",
          "v.json: spec.mass: must be a number"},
         {std::string(300 << 10, ' ') + "{}", "v.json: is larger than 256 KB"},
-        {R"({"model": 3, "look": {"style": "sedan", "livery": "numbers", "number": 99, "spoiler": true,
-             "roof": [0, 0, 0], "rim": [1, 1, 1]}, "spec": {"mass": 900, "engineTorque": 800}})", ""},
-        {R"({"model": 3, "look": {"style": "sedan", "livery": "zebra"}, "spec": {"mass": 900, "engineTorque": 800}})",
+        {sedan(R"("livery": "numbers", "number": 99, "spoiler": true, "roof": [0, 0, 0],
+                   "rim": [1, 1, 1])"),
+         ""},
+        {sedan(R"("livery": "zebra")"),
          "v.json: look.livery: not a known livery"},
-        {R"({"model": 3, "look": {"style": "sedan", "livery": 2}, "spec": {"mass": 900, "engineTorque": 800}})",
+        {sedan(R"("livery": 2)"),
          "v.json: look.livery: not a known livery"},
-        {R"({"model": 3, "look": {"style": "sedan", "number": 100}, "spec": {"mass": 900, "engineTorque": 800}})",
+        {sedan(R"("number": 100)"),
          "v.json: look.number: must be a whole number in 0..99"},
-        {R"({"model": 3, "look": {"style": "sedan", "number": -1}, "spec": {"mass": 900, "engineTorque": 800}})",
+        {sedan(R"("number": -1)"),
          "v.json: look.number: must be a whole number in 0..99"},
-        {R"({"model": 3, "look": {"style": "sedan", "number": 18446744073709551623}, "spec": {"mass": 900, "engineTorque": 800}})",
+        {sedan(R"("number": 18446744073709551623)"),
          "v.json: look.number: must be a whole number in 0..99"},
-        {R"({"model": 3, "look": {"style": "sedan", "number": 7.5}, "spec": {"mass": 900, "engineTorque": 800}})",
+        {sedan(R"("number": 7.5)"),
          "v.json: look.number: must be a whole number in 0..99"},
-        {R"({"model": 3, "look": {"style": "sedan", "spoiler": "yes"}, "spec": {"mass": 900, "engineTorque": 800}})",
+        {sedan(R"("spoiler": "yes")"),
          "v.json: look.spoiler: must be true or false"},
-        {R"({"model": 3, "look": {"style": "sedan", "roof": [2, 0, 0]}, "spec": {"mass": 900, "engineTorque": 800}})",
+        {sedan(R"("roof": [2, 0, 0])"),
          "v.json: look.roof: entries must be numbers in range"},
-        {R"({"model": 3, "look": {"style": "sedan", "rim": [0, 0]}, "spec": {"mass": 900, "engineTorque": 800}})",
+        {sedan(R"("rim": [0, 0])"),
          "v.json: look.rim: must be 3 numbers"},
     };
     for (const auto& [text, message] : texts) {
