@@ -110,8 +110,9 @@ void BuildShowroom(SceneObject& canvas, PlayMenuParts& parts) {
     Text& name = MakeText(room, "ModelName", Place::At({0.5f, 1}, {0, -135}, {760, 60}), "", 46);
     name.bold = true;
     card.modelName = &name;
-    card.modelPlace = &MakeText(room, "ModelPlace", Place::At({0.5f, 1}, {0, -186}, {200, 40}), "", 30,
-                                palette::kYellow);
+    Text& place = MakeText(room, "ModelPlace", Place::At({0.5f, 1}, {0, -186}, {200, 40}), "", 30);
+    place.bold = true;
+    card.modelPlace = &place;
     SceneObject& stats = MakePanel(room, "HandlingCard", Place::At({1, 0}, {-230, 115}, {400, 180}),
                                    palette::kPanel, "rounded");
     struct Bar {

@@ -285,11 +285,18 @@ void Lamps(MeshParts& m, const Frame& f, const std::vector<Section>& hull) {
              0.05f);
 }
 
+// The highest a decal may reach on the flanks and stay on the hull: the lowest top of the
+// sections between the nose and the tail, less the bevel.
+float SideTop(const Frame& f, const std::vector<Section>& hull) {
+    float top = f.yBelt;
+    for (std::size_t i = 1; i + 1 < hull.size(); ++i) top = std::min(top, hull[i].y1);
+    return top - Bevel(f);
+}
+
 void PaintLivery(MeshParts& m, const VehicleModel& model, const Frame& f,
                  const std::vector<Section>& hull) {
     const float side = f.hw + 0.006f;
     const float zFrom = hull[1].z - 0.04f, zTo = hull[hull.size() - 2].z + 0.04f;
-    const float archTop = f.yWheel + f.radius * 1.14f;
     switch (model.livery) {
         case Livery::Plain:
             break;
@@ -301,10 +308,9 @@ void PaintLivery(MeshParts& m, const VehicleModel& model, const Frame& f,
             }
             break;
         case Livery::SideStripe: {
-            const float y0 = std::max(archTop + 0.03f, f.yBelt - 0.34f * f.lower);
+            const float y1 = SideTop(f, hull) - 0.02f;
             for (float s : {-1.0f, 1.0f})
-                SideQuad(m, P::Accent, s, side, zTo, zFrom, y0,
-                         std::min(f.yBelt - 0.03f, y0 + 0.09f));
+                SideQuad(m, P::Accent, s, side, zTo, zFrom, std::max(f.ySill + 0.02f, y1 - 0.09f), y1);
             break;
         }
         case Livery::TwoTone:
@@ -374,8 +380,7 @@ void StyleExtras(MeshParts& m, const VehicleModel& model, const Frame& f,
         case BodyStyle::Taxi: {
             BevelBox(m, P::Lamp, {0, roof + 0.09f, zMid}, {f.hw * 0.6f, 0.16f, 0.28f}, 0.03f);
             // A checker band along each side.
-            const float y0 = f.yBelt - 0.2f * f.lower, y1 = f.yBelt - 0.08f * f.lower,
-                        cell = y1 - y0;
+            const float y1 = SideTop(f, hull) - 0.02f, y0 = y1 - 0.12f * f.lower, cell = y1 - y0;
             const float z0 = hull[1].z - 0.1f, z1 = hull[hull.size() - 2].z + 0.1f;
             int i = 0;
             for (float z = z0; z - cell > z1; z -= cell, ++i)
@@ -490,6 +495,8 @@ void AddBodyRenderers(SceneObject& root, const VehicleModel& model) {
         r.shape = MeshShape::Custom;
         r.mesh = std::make_shared<const TriangleMesh>(std::move(parts.Of(part)));
         r.color = PartColor(model, part);
+        // Lamps and paint-thin decals lie on the hull: their shadows would add draws, not shade.
+        r.castShadows = part == P::Paint || part == P::Roof || part == P::Glass || part == P::Trim;
     }
 }
 

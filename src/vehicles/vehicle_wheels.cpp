@@ -12,7 +12,7 @@
 namespace stuntway {
 namespace {
 
-constexpr int kRound = 16;          // segments around the axle
+constexpr int kRound = 12;          // segments around the axle
 constexpr float kRimShare = 0.64f;  // rim radius against the tyre's
 
 // A point `radius` from the axle (x) at angle `a`.
@@ -39,9 +39,8 @@ float Angle(int i) {
 TriangleMesh Tyre(float r) {
     const float h = TyreWidth(r) * 0.5f, ri = r * kRimShare;
     // The profile from the inner sidewall over the tread to the outer one: (radius, x).
-    const Vec2 profile[] = {{ri, -h},        {r * 0.9f, -h}, {r * 0.98f, -h * 0.75f},
-                            {r, -h * 0.35f}, {r, h * 0.35f}, {r * 0.98f, h * 0.75f},
-                            {r * 0.9f, h},   {ri, h}};
+    const Vec2 profile[] = {{ri, -h},       {r * 0.92f, -h}, {r, -h * 0.45f},
+                            {r, h * 0.45f}, {r * 0.92f, h},  {ri, h}};
     constexpr int kProfile = sizeof profile / sizeof profile[0];
     TriangleMesh m;
     for (int i = 0; i < kRound; ++i) {

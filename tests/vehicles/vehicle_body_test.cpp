@@ -1,6 +1,7 @@
 // The shaped bodies and visible wheels of the 27 models: within budget and around the collision
 // box, told apart, placed on the wheel colliders, and never changing how a car drives.
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <tuple>
@@ -65,6 +66,8 @@ TEST(VehicleBodies, EachModelIsShapedWithinBudgetAroundItsBoxAndToldApart) {
                       4 * (wheels.tyre->indices.size() + wheels.rimLeft->indices.size()) / 3,
                   triangles);
         EXPECT_GT(body.TriangleCount(), 150u) << name << ": a shaped hull, not a few boxes";
+        std::printf("[figures] model %2d %-20s %4zu triangles in %zu body parts and 8 wheel meshes\n",
+                    m.model, m.name.c_str(), triangles, parts);
         EXPECT_LT(triangles, 3000u) << name;
         EXPECT_LE(parts, 9u) << name;
         EXPECT_GE(parts, 4u) << name;  // paint, glass or trim, lamps
