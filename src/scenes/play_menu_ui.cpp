@@ -133,9 +133,12 @@ void BuildShowroom(SceneObject& canvas, PlayMenuParts& parts) {
         y -= 52;
     }
 
-    SceneObject& lock = MakePanel(room, "LockImage", Place::At({0.5f, 0}, {-215, 90}, {80, 80}),
-                                  Color{1, 1, 1, 0.9f}, "lock");
+    // A light badge, so that the lock reads over the dark road.
+    SceneObject& lock = MakePanel(room, "LockImage", Place::At({0.5f, 0}, {-215, 90}, {84, 84}),
+                                  palette::kYellow, "rounded");
     lock.GetComponent<Image>()->raycastTarget = false;
+    SceneObject& icon = MakePanel(lock, "LockIcon", Place::Fill(12), Color{1, 1, 1, 0.95f}, "lock");
+    icon.GetComponent<Image>()->raycastTarget = false;
     ui.LockImage = &lock;
 
     Button& buy = Btn(room, "BuyButton", Place::At({0.5f, 0}, {0, 90}, {300, 100}), "", palette::kOrange,
