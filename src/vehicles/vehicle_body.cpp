@@ -383,7 +383,7 @@ void StyleExtras(MeshParts& m, const VehicleModel& model, const Frame& f,
             const float y1 = SideTop(f, hull) - 0.02f, y0 = y1 - 0.12f * f.lower, cell = y1 - y0;
             const float z0 = hull[1].z - 0.1f, z1 = hull[hull.size() - 2].z + 0.1f;
             int i = 0;
-            for (float z = z0; z - cell > z1; z -= cell, ++i)
+            for (float z = z0; z - cell > z1 && i < 200; z -= cell, ++i)
                 for (float side : {-1.0f, 1.0f})
                     SideQuad(m, (i % 2) ? P::Trim : P::Panel, side, f.hw + 0.007f, z - cell, z, y0,
                              y1);

@@ -79,6 +79,40 @@ TEST(VehicleBodies, EachModelIsShapedWithinBudgetAroundItsBoxAndToldApart) {
     EXPECT_EQ(looks.size(), 27u) << "two models look the same";
 }
 
+// Whatever a file gives within its checked ranges, every style still makes finite meshes within
+// the budget.
+TEST(VehicleBodies, EveryStyleStaysFiniteAndWithinBudgetAtTheEndsOfTheRanges) {
+    struct Extreme {
+        Vec3 body;
+        float radius, wheelBase, track;
+    };
+    const Extreme extremes[] = {{{0.3f, 0.3f, 0.3f}, 1.5f, 10, 5},
+                                {{12, 12, 12}, 0.1f, 0.5f, 0.5f},
+                                {{0.3f, 12, 0.3f}, 0.1f, 10, 0.5f},
+                                {{12, 0.3f, 12}, 1.5f, 0.5f, 5}};
+    for (int style = 0; style <= static_cast<int>(BodyStyle::Taxi); ++style)
+        for (Livery livery : {Livery::Plain, Livery::Stripes, Livery::SideStripe, Livery::TwoTone,
+                              Livery::Numbers})
+            for (const Extreme& e : extremes) {
+                VehicleModel m;
+                m.style = static_cast<BodyStyle>(style);
+                m.livery = livery;
+                m.number = 88;
+                m.spoiler = 1;
+                m.spec.bodySize = e.body;
+                m.spec.wheelRadius = e.radius;
+                m.spec.wheelBase = e.wheelBase;
+                m.spec.trackWidth = e.track;
+                const std::string what = "style " + std::to_string(style) + " livery " +
+                                         std::to_string(static_cast<int>(livery));
+                const MeshParts body = BuildBodyMeshes(m);
+                std::size_t triangles = 0;
+                for (int p = 0; p < MeshParts::Count; ++p)
+                    triangles += CheckMesh(body.Of(static_cast<MeshParts::Part>(p)), what);
+                EXPECT_LT(triangles, 2000u) << what;
+            }
+}
+
 // The left rim is the right one seen in a mirror, so both face outwards.
 TEST(VehicleBodies, RimsFaceOutwardsOnBothSides) {
     const WheelMeshes w = BuildWheelMeshes(0.35f, 6);
