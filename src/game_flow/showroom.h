@@ -21,7 +21,7 @@ std::string ShownPrice(int model);
 // The cash a purchase takes, e.g. 2500 for model 3; 0 for a model without a price.
 int ChargedPrice(int model);
 
-// A model's handling in figures the player can compare, worked out from its spec.
+// A model's handling in figures the player can compare, worked out from its VehicleSpec.
 struct HandlingFigures {
     float topSpeed = 0;      ///< km/h
     float acceleration = 0;  ///< m/s^2 from a standstill

@@ -187,7 +187,7 @@ Shape ShapeOf(BodyStyle style) {
     return {0.15f, 0.5f, 0, 0.3f, 0.13f, 0.27f, 0.13f, 0.8f, 0.3f, 0.12f, false};
 }
 
-// Where everything sits, worked out once from the spec and the style.
+// Where everything sits, worked out once from the VehicleSpec and the style.
 struct Frame {
     float l, hw;        // length and hull half-width
     float front, back;  // z of the nose and the tail

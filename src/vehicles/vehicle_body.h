@@ -2,7 +2,7 @@
 // the length (bumper, bonnet, windscreen, roof, rear screen, boot) in the body style's shape,
 // with glass, lamps, bumpers, wheel arches and the model's livery. Triangles are merged by
 // colour, so a body is a handful of renderers whatever its detail. Proportions come from the
-// model's spec (body box, wheel base, track, wheel radius), so the look sits on the physics.
+// model's VehicleSpec (body box, wheel base, track, wheel radius), so the look sits on the physics.
 #pragma once
 
 #include <array>

@@ -145,7 +145,7 @@ TEST_F(ShowroomTest, SelectSavesTheModelAndSwitchesToDriving) {
 namespace stuntway::testing {
 namespace {
 
-TEST(ShowroomFigures, HandlingComesFromTheSpec) {
+TEST(ShowroomFigures, HandlingFiguresComeFromTorqueMassDragAndGrip) {
     VehicleSpec quick;
     quick.engineTorque = 3500;
     quick.wheelRadius = 0.35f;
