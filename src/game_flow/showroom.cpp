@@ -1,16 +1,21 @@
 // The showroom part of GCPlayUI: browse, buy and select a model before driving.
 #include "game_flow/showroom.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "core/engine.h"
+#include "core/time.h"
 #include "game_flow/gameplay_controller.h"
 #include "game_flow/saved_keys.h"
 #include "game_flow/saved_progress.h"
 #include "game_flow/store_notice.h"
+#include "kits/vehicle/vehicle_controller.h"
 #include "platform/physics3d.h"
 #include "platform/settings_store.h"
 #include "services/ads_manager.h"
+#include "vehicles/vehicle_look.h"
 
 namespace stuntway {
 namespace {
@@ -41,6 +46,65 @@ int ChargedPrice(int model) {
     if (!HasPrice(model)) return 0;
     if (model <= static_cast<int>(kPrices.size())) return kPrices[model - 1].charged;
     return 15000;
+}
+
+HandlingFigures FiguresOf(const VehicleSpec& spec) {
+    // Top speed: the governed one, unless air drag (the controller's half rho Cd A, 0.42 N per
+    // (m/s)^2) meets the full drive force first. Acceleration: the drive force at the wheels
+    // over the mass, as from a standstill in first. Grip: the sideways friction peak (1 at a
+    // stiffness of 1) times its stiffness, in g.
+    constexpr float kAirDrag = 0.42f;
+    const float force = spec.engineTorque / std::max(spec.wheelRadius, 0.05f);
+    const float dragLimited = std::sqrt(force / kAirDrag) * 3.6f;
+    HandlingFigures f;
+    f.topSpeed = std::min(spec.topSpeed, dragLimited);
+    f.acceleration = force / std::max(spec.mass, 1.0f);
+    f.grip = spec.sidewaysGrip;
+    return f;
+}
+
+void ShowroomCard::Describe(Describer<ShowroomCard>& d) {
+    d.Field("modelName", &ShowroomCard::modelName)
+        .Field("modelPlace", &ShowroomCard::modelPlace)
+        .Field("topSpeedBar", &ShowroomCard::topSpeedBar)
+        .Field("accelerationBar", &ShowroomCard::accelerationBar)
+        .Field("gripBar", &ShowroomCard::gripBar);
+}
+
+void ShowroomCard::Refresh() {
+    GCPlayUI* ui = GCPlayUI::inst.TryGet();
+    if (!ui) return;
+    const int shown = ui->ShownModel();
+    if (shown == mShown && ui->CarModle.size() == mCount) return;
+    mShown = shown;
+    mCount = ui->CarModle.size();
+    if (Text* place = modelPlace.TryGet())
+        place->text = std::to_string(shown + 1) + "/" + std::to_string(mCount);
+    if (shown < 0 || static_cast<std::size_t>(shown) >= mCount) return;
+    SceneObject* model = ui->CarModle[shown].TryGet();
+    if (!model) return;
+    if (Text* name = modelName.TryGet())
+        if (auto* info = model->GetComponent<VehicleModelInfo>()) name->text = info->displayName;
+    auto* car = model->GetComponent<VehicleController>();
+    if (!car) return;
+    const HandlingFigures f = FiguresOf(car->spec);
+    if (Slider* bar = topSpeedBar.TryGet()) bar->SetValue(f.topSpeed);
+    if (Slider* bar = accelerationBar.TryGet()) bar->SetValue(f.acceleration);
+    if (Slider* bar = gripBar.TryGet()) bar->SetValue(f.grip);
+}
+
+void ShowroomTurntable::Describe(Describer<ShowroomTurntable>& d) {
+    d.Field("degreesPerSecond", &ShowroomTurntable::degreesPerSecond);
+}
+
+void ShowroomTurntable::OnStart() { mOffset = Object().Pose().Position() - pivot; }
+
+void ShowroomTurntable::OnLateFrame() {
+    // Real time, so that the turn keeps its pace whatever the game's time scale.
+    mAngle = std::fmod(mAngle + degreesPerSecond * Time::UnscaledDeltaTime(), 360.0f);
+    const Vec3 eye = pivot + Quat::AngleAxis(mAngle, Vec3::Up()) * mOffset;
+    Object().Pose().SetPosition(eye);
+    Object().Pose().LookAt(pivot);
 }
 
 void GCPlayUI::CarCheck() {

@@ -1,6 +1,7 @@
 // The screens of "PlayMenu": driving controls, pause, showroom, points, completion, revive and
 // failure panels, laid out at the 1280 x 720 reference.
 #include "game_flow/scene_wiring.h"
+#include "game_flow/showroom.h"
 #include "scenes/play_menu_parts.h"
 #include "scenes/ui_builder.h"
 
@@ -103,9 +104,41 @@ void BuildShowroom(SceneObject& canvas, PlayMenuParts& parts) {
     Btn(room, "NextModel", Place::At({1, 0.5f}, {-90, 0}, {120, 160}), ">", palette::kBlue, ui,
         "NextModleBtn", {}, 80);
 
-    SceneObject& lock = MakePanel(room, "LockImage", Place::Centre({0, 40}, {140, 140}),
-                                  Color{1, 1, 1, 0.9f}, "lock");
+    // The model on show: its name and place under the title, its handling in a card at the
+    // bottom right; the lock sits beside the price, clear of the car.
+    auto& card = room.AddComponent<ShowroomCard>();
+    Text& name = MakeText(room, "ModelName", Place::At({0.5f, 1}, {0, -135}, {760, 60}), "", 46);
+    name.bold = true;
+    card.modelName = &name;
+    Text& place = MakeText(room, "ModelPlace", Place::At({0.5f, 1}, {0, -186}, {200, 40}), "", 30);
+    place.bold = true;
+    card.modelPlace = &place;
+    SceneObject& stats = MakePanel(room, "HandlingCard", Place::At({1, 0}, {-230, 115}, {400, 180}),
+                                   palette::kPanel, "rounded");
+    struct Bar {
+        const char* label;
+        const char* name;
+        const float* range;
+        Handle<Slider>& field;
+        Color color;
+    };
+    Bar bars[] = {{"TOP SPEED", "TopSpeedBar", kTopSpeedBar, card.topSpeedBar, palette::kOrange},
+                  {"ACCELERATION", "AccelerationBar", kAccelerationBar, card.accelerationBar, palette::kGreen},
+                  {"GRIP", "GripBar", kGripBar, card.gripBar, palette::kBlue}};
+    float y = 52;
+    for (Bar& b : bars) {
+        MakeText(stats, std::string(b.name) + "Label", Place::Centre({-92, y}, {190, 40}), b.label, 22,
+                 Color::White(), Text::Align::Left);
+        b.field = &MakeSlider(stats, b.name, Place::Centre({98, y}, {180, 22}), b.range[0], b.range[1], b.color);
+        y -= 52;
+    }
+
+    // A light badge, so that the lock reads over the dark road.
+    SceneObject& lock = MakePanel(room, "LockImage", Place::At({0.5f, 0}, {-215, 90}, {84, 84}),
+                                  palette::kYellow, "rounded");
     lock.GetComponent<Image>()->raycastTarget = false;
+    SceneObject& icon = MakePanel(lock, "LockIcon", Place::Fill(12), Color{1, 1, 1, 0.95f}, "lock");
+    icon.GetComponent<Image>()->raycastTarget = false;
     ui.LockImage = &lock;
 
     Button& buy = Btn(room, "BuyButton", Place::At({0.5f, 0}, {0, 90}, {300, 100}), "", palette::kOrange,
@@ -253,6 +286,9 @@ void BuildPlayMenuScreens(PlayMenuParts& parts) {
 
 void WirePlayMenuScreens(PlayMenuParts& parts) {
     GCPlayUI& ui = *parts.ui;
+    // The showroom camera circles the models' start, where the shown one stands.
+    if (ui.carscam && ui.dummy)
+        ui.carscam->AddComponent<ShowroomTurntable>().pivot = ui.dummy->Pose().Position() + Vec3{0, 0.2f, 0};
     parts.controls->rccam = ui.rccam;
     for (GCFailScript* fail : parts.failVolumes) {
         fail->FailPanel = parts.failPanel;

@@ -29,6 +29,15 @@ constexpr StyleName kStyles[] = {
     {"police", BodyStyle::Police}, {"taxi", BodyStyle::Taxi},
 };
 
+struct LiveryName {
+    const char* name;
+    Livery livery;
+};
+constexpr LiveryName kLiveries[] = {
+    {"plain", Livery::Plain},     {"stripes", Livery::Stripes}, {"side", Livery::SideStripe},
+    {"twotone", Livery::TwoTone}, {"numbers", Livery::Numbers},
+};
+
 // Reads checked values out of one file, remembering the first problem.
 class Reader {
 public:
@@ -130,6 +139,30 @@ bool ParseVehicleModel(const std::string& text, const std::string& label, Vehicl
         r.Colour(*look, "body", m.body, "look");
         r.Colour(*look, "accent", m.accent, "look");
         r.Colour(*look, "glass", m.glass, "look");
+        m.roof = m.body;
+        r.Colour(*look, "roof", m.roof, "look");
+        r.Colour(*look, "rim", m.rim, "look");
+        if (auto it = look->find("livery"); it != look->end()) {
+            bool found = false;
+            if (it->is_string())
+                for (const LiveryName& l : kLiveries)
+                    if (it->get_ref<const std::string&>() == l.name) m.livery = l.livery, found = true;
+            if (!found) r.Fail("look.livery", "not a known livery");
+        }
+        if (auto it = look->find("number"); it != look->end()) {
+            // Compared as written, like the model number.
+            const bool inRange = it->is_number_unsigned() ? it->get<unsigned long long>() <= 99
+                                 : it->is_number_integer()
+                                     ? it->get<long long>() >= 0 && it->get<long long>() <= 99
+                                     : false;
+            if (!inRange)
+                r.Fail("look.number", "must be a whole number in 0..99");
+            else m.number = it->get<int>();
+        }
+        if (auto it = look->find("spoiler"); it != look->end()) {
+            if (it->is_boolean()) m.spoiler = it->get<bool>() ? 1 : 0;
+            else r.Fail("look.spoiler", "must be true or false");
+        }
     }
 
     auto spec = doc.find("spec");

@@ -1,6 +1,9 @@
+#include <cmath>
+
 #include "game_flow/saved_keys.h"
 #include "game_flow/showroom.h"
 #include "gameplay_fixture.h"
+#include "vehicles/vehicle_look.h"
 
 namespace stuntway::testing {
 namespace {
@@ -134,6 +137,80 @@ TEST_F(ShowroomTest, SelectSavesTheModelAndSwitchesToDriving) {
     EXPECT_FALSE(ui.carscam->ActiveSelf());
     EXPECT_TRUE(ui.Startpoint->ActiveSelf()) << "only the deadly tracks hide the start marker";
     EXPECT_EQ(ui.CarModle[2]->Pose().Position(), before);
+}
+
+}  // namespace
+}  // namespace stuntway::testing
+
+namespace stuntway::testing {
+namespace {
+
+TEST(ShowroomFigures, HandlingFiguresComeFromTorqueMassDragAndGrip) {
+    VehicleSpec quick;
+    quick.engineTorque = 3500;
+    quick.wheelRadius = 0.35f;
+    quick.mass = 1000;
+    quick.topSpeed = 250;
+    quick.sidewaysGrip = 1.2f;
+    const HandlingFigures q = FiguresOf(quick);
+    EXPECT_FLOAT_EQ(q.topSpeed, 250);            // governed well before drag holds it
+    EXPECT_FLOAT_EQ(q.acceleration, 10);         // 10000 N on 1000 kg
+    EXPECT_FLOAT_EQ(q.grip, 1.2f);
+    VehicleSpec weak = quick;
+    weak.engineTorque = 100;                     // 285.7 N: drag holds it at 26.1 m/s
+    EXPECT_NEAR(FiguresOf(weak).topSpeed, std::sqrt(100 / 0.35f / 0.42f) * 3.6f, 1e-3f);
+    EXPECT_LT(FiguresOf(weak).acceleration, q.acceleration);
+}
+
+// The card follows the shown model: from the stored one at the start, through browsing.
+TEST_F(ShowroomTest, TheCardNamesTheShownModelItsPlaceAndItsHandling) {
+    engine.RegisterScene("PlayMenu", 2, [this](Engine& e) {
+        Build(e);
+        for (int m = 0; m < kModels; ++m) {
+            auto& info = scene.ui->CarModle[m]->AddComponent<VehicleModelInfo>();
+            info.displayName = "Model " + std::to_string(m);
+            scene.ui->CarModle[m]->GetComponent<VehicleController>()->spec.topSpeed = 150.0f + 10 * m;
+        }
+        SceneObject& card = e.CreateObject("Card", scene.ui->CarSelectionPanel.Get());
+        auto& c = card.AddComponent<ShowroomCard>();
+        c.modelName = &card.AddChild("Name").AddComponent<Text>();
+        c.modelPlace = &card.AddChild("Place").AddComponent<Text>();
+        for (Handle<Slider>* bar : {&c.topSpeedBar, &c.accelerationBar, &c.gripBar}) {
+            auto& s = card.AddChild("Bar").AddComponent<Slider>();
+            s.maxValue = 1000;
+            *bar = &s;
+        }
+    });
+    Settings::SetInt(keys::kMNum, 2);
+    Open();
+    auto* card = engine.FindByName("Card")->GetComponent<ShowroomCard>();
+    EXPECT_EQ(card->modelName->text, "Model 2");
+    EXPECT_EQ(card->modelPlace->text, "3/3");
+    EXPECT_FLOAT_EQ(card->topSpeedBar->Value(), 170);
+    ShowModel(0);
+    Frames(1);
+    EXPECT_EQ(card->modelName->text, "Model 0");
+    EXPECT_EQ(card->modelPlace->text, "1/3");
+    EXPECT_FLOAT_EQ(card->topSpeedBar->Value(), 150);
+    VehicleSpec plain;
+    EXPECT_FLOAT_EQ(card->accelerationBar->Value(), FiguresOf(plain).acceleration);
+    EXPECT_FLOAT_EQ(card->gripBar->Value(), FiguresOf(plain).grip);
+}
+
+TEST_F(ShowroomTest, TheTurntableCirclesThePivotAtItsDistanceAndHeightLookingAtIt) {
+    Open();
+    SceneObject& cam = engine.CreateObject("TurnCam");
+    cam.Pose().SetPosition({10, 2, 0});
+    auto& turn = cam.AddComponent<ShowroomTurntable>();
+    turn.pivot = {0, 0.5f, 0};
+    turn.degreesPerSecond = 9;
+    Seconds(2);
+    const Vec3 p = cam.Pose().Position();
+    EXPECT_NEAR(std::hypot(p.x, p.z), 10, 1e-3f);
+    EXPECT_NEAR(p.y, 2, 1e-4f);
+    EXPECT_NEAR(std::atan2(std::abs(p.z), p.x) * kRad2Deg, 18, 0.5f);   // 9 degrees a second
+    const Vec3 toPivot = (turn.pivot - p).Normalized();
+    EXPECT_GT(Dot(cam.Pose().Rotation() * Vec3::Forward(), toPivot), 0.9999f);
 }
 
 }  // namespace

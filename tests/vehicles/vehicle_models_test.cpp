@@ -99,6 +99,10 @@ TEST_F(VehicleTest, EveryShowroomModelRestsDrivesBrakesAndTurns) {
 TEST(VehicleFiles, BrokenFilesAreRefusedByNameAndTheRestLoad) {
     const std::string look =
         R"("look": {"style": "sedan"}, "spec": {"mass": 900, "engineTorque": 800})";
+    const std::string spec = R"(}, "spec": {"mass": 900, "engineTorque": 800}})";
+    auto sedan = [&](const char* more) {
+        return std::string(R"({"model": 3, "look": {"style": "sedan", )") + more + spec;
+    };
     const std::pair<std::string, const char*> texts[] = {
         {R"({"model": 3, "name": "x", )" + look + "}", ""},
         {R"({"model": 3, "name": "x", "look": {"style": "sedan"}, "spec": {"mass": 1e400}})",
@@ -109,6 +113,27 @@ TEST(VehicleFiles, BrokenFilesAreRefusedByNameAndTheRestLoad) {
         {R"({"model": 3, "look": {"style": "sedan"}, "spec": {"mass": "heavy"}})",
          "v.json: spec.mass: must be a number"},
         {std::string(300 << 10, ' ') + "{}", "v.json: is larger than 256 KB"},
+        {sedan(R"("livery": "numbers", "number": 99, "spoiler": true, "roof": [0, 0, 0],
+                   "rim": [1, 1, 1])"),
+         ""},
+        {sedan(R"("livery": "zebra")"),
+         "v.json: look.livery: not a known livery"},
+        {sedan(R"("livery": 2)"),
+         "v.json: look.livery: not a known livery"},
+        {sedan(R"("number": 100)"),
+         "v.json: look.number: must be a whole number in 0..99"},
+        {sedan(R"("number": -1)"),
+         "v.json: look.number: must be a whole number in 0..99"},
+        {sedan(R"("number": 18446744073709551623)"),
+         "v.json: look.number: must be a whole number in 0..99"},
+        {sedan(R"("number": 7.5)"),
+         "v.json: look.number: must be a whole number in 0..99"},
+        {sedan(R"("spoiler": "yes")"),
+         "v.json: look.spoiler: must be true or false"},
+        {sedan(R"("roof": [2, 0, 0])"),
+         "v.json: look.roof: entries must be numbers in range"},
+        {sedan(R"("rim": [0, 0])"),
+         "v.json: look.rim: must be 3 numbers"},
     };
     for (const auto& [text, message] : texts) {
         VehicleModel m;
@@ -117,6 +142,19 @@ TEST(VehicleFiles, BrokenFilesAreRefusedByNameAndTheRestLoad) {
         EXPECT_EQ(ok, *message == 0) << message << ": got \"" << error << "\"";
         EXPECT_EQ(error.rfind(message, 0), 0u) << message << ": got \"" << error << "\"";
     }
+    // The look's optional fields as given, and their defaults when absent.
+    VehicleModel full, plain;
+    ASSERT_TRUE(ParseVehicleModel(texts[7].first, "v.json", full, nullptr));
+    EXPECT_EQ(full.livery, Livery::Numbers);
+    EXPECT_EQ(full.number, 99);
+    EXPECT_EQ(full.spoiler, 1);
+    EXPECT_EQ(full.roof.r, 0);
+    EXPECT_EQ(full.rim.g, 1);
+    ASSERT_TRUE(ParseVehicleModel(texts[0].first, "v.json", plain, nullptr));
+    EXPECT_EQ(plain.livery, Livery::Plain);
+    EXPECT_EQ(plain.number, -1);
+    EXPECT_EQ(plain.spoiler, -1);
+    EXPECT_EQ(plain.roof.r, plain.body.r);
 
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("sw-vehicles-" + std::to_string(::getpid()));

@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -192,6 +193,89 @@ TEST_P(MenuLayoutTest, MenuScreensFitAndStayClearOfBanners) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MenuLayoutTest,
+                         ::testing::Values(std::pair{1280, 720}, std::pair{1920, 1080},
+                                           std::pair{720, 1280}),
+                         [](const auto& c) {
+                             return std::to_string(c.param.first) + "x" +
+                                    std::to_string(c.param.second);
+                         });
+
+// The showroom at the same sizes: the shown model's name, place, handling bars, price, lock and
+// buttons each stand clear of one another, for a locked model and an owned one.
+class ShowroomLayoutTest : public MenuLayoutTest {
+protected:
+    void OpenShowroom(int w, int h, int model) {
+        RuntimeOptions o;
+        o.seed = 7;
+        o.directStart = RuntimeOptions::DirectStart{0, 0, model};
+        o.ads = "interstitial=none,review_request=error";
+        WindowLoopOptions wo;
+        wo.width = w;
+        wo.height = h;
+        OpenWindow(o, wo);
+    }
+    // The drawn rectangles of `names` (each must be drawn) do not overlap pairwise.
+    void ExpectApart(const std::vector<std::string>& names, const std::string& shot) {
+        auto elements = ResolveUi(float(Screen::Width()), float(Screen::Height()));
+        std::vector<std::pair<std::string, Rect>> found;
+        for (const std::string& n : names) {
+            auto it = std::find_if(elements.begin(), elements.end(),
+                                   [&](const UiElement& e) { return e.object->Name() == n; });
+            if (it == elements.end()) {
+                ADD_FAILURE() << shot << ": " << n << " is not drawn";
+                continue;
+            }
+            found.emplace_back(n, it->rect);
+        }
+        for (std::size_t i = 0; i < found.size(); ++i)
+            for (std::size_t j = i + 1; j < found.size(); ++j) {
+                const Rect& a = found[i].second;
+                const Rect& b = found[j].second;
+                bool apart = a.x + a.width <= b.x + 0.5f || b.x + b.width <= a.x + 0.5f ||
+                             a.y + a.height <= b.y + 0.5f || b.y + b.height <= a.y + 0.5f;
+                EXPECT_TRUE(apart) << shot << ": " << found[i].first << " overlaps " << found[j].first;
+            }
+    }
+    std::string TextOf(const char* name) {
+        SceneObject* o = runtime->GetEngine().FindByName(name);
+        return o && o->GetComponent<Text>() ? o->GetComponent<Text>()->text : "";
+    }
+};
+
+TEST_P(ShowroomLayoutTest, NamePlaceBarsPriceAndLockStandClearOfEachOtherAndTheButtons) {
+    auto [w, h] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(OpenShowroom(w, h, 3));
+    RunUntilScene("PlayMenu", 20);
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    ExpectScreenLaidOut("layout_showroom_locked_" + size + ".png");
+    EXPECT_EQ(TextOf("ModelName"), "Desert Pickup");
+    EXPECT_EQ(TextOf("ModelPlace"), "4/27");
+    EXPECT_TRUE(Visible("LockImage"));
+    const std::vector<std::string> shared{"Title", "GarageHome", "CashBox", "PrevModel", "NextModel",
+                                          "ModelName", "ModelPlace", "HandlingCard"};
+    std::vector<std::string> locked = shared;
+    locked.insert(locked.end(), {"BuyButton", "LockImage"});
+    ExpectApart(locked, "locked " + size);
+    ExpectApart({"BuyLabel", "CashRequired"}, "price " + size);
+    ExpectApart({"TopSpeedBarLabel", "TopSpeedBar", "AccelerationBarLabel", "AccelerationBar",
+                 "GripBarLabel", "GripBar"},
+                "bars " + size);
+
+    // Back to the first model, which is owned: the select button, no lock, the card follows.
+    for (int i = 0; i < 3; ++i) {
+        Press("PrevModel");
+        for (int f = 0; f < 3; ++f) ASSERT_TRUE(loop->Frame());   // the browse waits a moment
+    }
+    ExpectScreenLaidOut("layout_showroom_owned_" + size + ".png");
+    EXPECT_EQ(TextOf("ModelPlace"), "1/27");
+    EXPECT_EQ(TextOf("ModelName"), "Street Runner");
+    EXPECT_FALSE(Visible("LockImage"));
+    std::vector<std::string> owned = shared;
+    owned.push_back("SelectButton");
+    ExpectApart(owned, "owned " + size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ShowroomLayoutTest,
                          ::testing::Values(std::pair{1280, 720}, std::pair{1920, 1080},
                                            std::pair{720, 1280}),
                          [](const auto& c) {
