@@ -8,6 +8,7 @@
 #include "game_flow/main_menu.h"
 #include "game_flow/scene_helpers.h"
 #include "game_flow/scene_wiring.h"
+#include "game_flow/showroom.h"
 #include "game_flow/store_notice.h"
 
 namespace stuntway {
@@ -25,6 +26,8 @@ void RegisterGameFlowClasses() {
     ComponentRegistry::Register<GCnewone>();
     ComponentRegistry::Register<PlayerCameraTarget>();
     ComponentRegistry::Register<PointsPanelReveal>();
+    ComponentRegistry::Register<ShowroomCard>();
+    ComponentRegistry::Register<ShowroomTurntable>();
 }
 
 }  // namespace stuntway
