@@ -189,12 +189,13 @@ const std::vector<WheelFace>& MiniFaces() {
           {kGreen, Icon::Coin, "", "Coins"}, {kPink, Icon::Gem, "", "Jewels"},
           {kRed, Icon::Coin, "", "Coins"}, {kCyan, Icon::Diamond, "", "Diamonds"},
           {kGreen, Icon::Coin, "", "Coins"}, {kGrey, Icon::Empty, "", "Empty"}}},
-        // Two pointers: a pair of equal tags pays.
+        // Two pointers, opposite: a pair of equal tags pays. Only half the sectors face their
+        // own kind, so a turn can miss.
         {"reward_disc_match",
          {{kYellow, Icon::Coin, "", "Coins"}, {kPink, Icon::Gem, "", "Jewels"},
           {kRed, Icon::Gift, "", "Gift"}, {kPurple, Icon::Star, "", "Star"},
-          {kOrange, Icon::Coin, "", "Coins"}, {kCyan, Icon::Gem, "", "Jewels"},
-          {kGreen, Icon::Gift, "", "Gift"}, {kBlue, Icon::Star, "", "Star"}}},
+          {kOrange, Icon::Coin, "", "Coins"}, {kGreen, Icon::Gift, "", "Gift"},
+          {kCyan, Icon::Gem, "", "Jewels"}, {kBlue, Icon::Star, "", "Star"}}},
         // The free-turn games: coins, a diamond, gems and blanks; stars pay everything on the star
         // rules.
         {"reward_disc_free",

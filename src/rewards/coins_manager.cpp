@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "game_flow/saved_keys.h"
+#include "game_flow/store_notice.h"
 #include "platform/settings_store.h"
 #include "rewards/fortune_wheel.h"
 #include "rewards/minigames_ads.h"
@@ -30,6 +31,7 @@ void Coins_manager::Describe(Describer<Coins_manager>& d) {
         .Field("No_Enough_Coins", &Coins_manager::No_Enough_Coins)
         .Static("MiniGamesIndex", &Coins_manager::MiniGamesIndex)
         .Field("no", &Coins_manager::no)
+        .Field("SaveFailedText", &Coins_manager::SaveFailedText)
         .Handler("ActiveGame", &Coins_manager::ActiveGame)
         .Handler("TaptoSpin", &Coins_manager::TaptoSpin)
         .Handler("OnWinCoins", &Coins_manager::OnWinCoins)
@@ -75,18 +77,21 @@ void Coins_manager::LoadBalances() {
         }
         return;
     }
-    coins = rewards::AddClamped(coins, kFirstVisitCoins, "Coins_manager coins");
-    if (FortuneWheelManager) Show(FortuneWheelManager->CurrentCoinsText, coins);
     // The marker and the credit land together: a failed write must not lose the credit for
-    // good, nor pay it twice.
-    const int credited = coins;
+    // good, nor pay it twice. Unstored, the credit is not shown and comes on a later visit.
+    const int credited = rewards::AddClamped(coins, kFirstVisitCoins, "Coins_manager coins");
     const UpdateResult r = Settings::Update([credited](SettingsBatch& b) {
         b.SetInt(keys::kFirstTime, 1);
         b.SetInt(keys::kCoins, credited);
         return true;
     });
-    if (r != UpdateResult::Stored)
+    if (r == UpdateResult::Stored) {
+        coins = credited;
+    } else {
         Log::Error("Coins_manager: the first-visit coins could not be stored");
+        ShowNotSaved(SaveFailedText);
+    }
+    if (FortuneWheelManager) Show(FortuneWheelManager->CurrentCoinsText, coins);
 }
 
 stuntway::FortuneWheelManager* Coins_manager::Wheel() {
@@ -121,10 +126,16 @@ void Coins_manager::Change(Balance which, long long delta) {
         counter = stuntway::FortuneWheelManager::Counter::Gems;
         sequence = "UpdateGemsAmount";
     }
+    const int changed = rewards::AddClamped(*balance, delta, std::string("Coins_manager ") + key);
+    if (!Settings::SetInt(key, changed)) {
+        // Never shown as done: the balance and the counters stay as they were.
+        Log::Error(std::string("Coins_manager: ") + key + " could not be stored; " +
+                   std::to_string(*balance) + " kept");
+        ShowNotSaved(SaveFailedText);
+        return;
+    }
     if (previous) *previous = *balance;
-    *balance = rewards::AddClamped(*balance, delta, std::string("Coins_manager ") + key);
-    if (!Settings::SetInt(key, *balance))
-        Log::Error(std::string("Coins_manager: ") + key + " could not be stored");
+    *balance = changed;
     if (current) *current = *balance;
     // The wheel's counter, run as a sequence of this component.
     if (wheel)

@@ -3,13 +3,15 @@
 // 2000 coins on the very first run. Every change follows one pattern: the wheel's "previous"
 // amount = old balance, change (computed wide, clamped to 32 bits), store under its key, the
 // wheel's "current" amount = new balance, start the wheel's counter as a sequence of this
-// component. Without the wheel the change is still stored (one error line, nothing shown).
+// component. Without the wheel the change is still stored (one error line, nothing shown). A
+// change the store refuses is not made: the balance stays as stored and the player is told.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "core/describe.h"
+#include "platform/ui.h"
 
 namespace stuntway {
 
@@ -31,6 +33,7 @@ public:
     Handle<SceneObject> No_Enough_Coins;
     static inline int MiniGamesIndex = -1;
     int no = 0;
+    Handle<Text> SaveFailedText;   // where a balance that could not be stored is told
 
     static constexpr int kFirstVisitCoins = 2000;
     static constexpr int kDefaultTurnCost = 300;   // without a wheel to ask

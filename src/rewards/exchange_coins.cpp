@@ -3,6 +3,7 @@
 #include "core/engine.h"
 #include "core/log.h"
 #include "game_flow/saved_keys.h"
+#include "game_flow/store_notice.h"
 #include "platform/settings_store.h"
 #include "rewards/coins_manager.h"
 #include "rewards/fortune_wheel.h"
@@ -20,6 +21,7 @@ void ExchangeCoins::Describe(Describer<ExchangeCoins>& d) {
         .Field("showed_text", &ExchangeCoins::showed_text)
         .Field("FortuneWheelManager", &ExchangeCoins::FortuneWheelManager)
         .Static("IsExchangeCoins", &ExchangeCoins::IsExchangeCoins)
+        .Field("SaveFailedText", &ExchangeCoins::SaveFailedText)
         .Handler("onExchange", &ExchangeCoins::onExchange);
 }
 
@@ -63,6 +65,7 @@ void ExchangeCoins::onExchange() {
     });
     if (r != UpdateResult::Stored) {
         Log::Error("ExchangeCoins: the exchange could not be stored; balances kept");
+        ShowNotSaved(SaveFailedText);
         return;
     }
     cm->coins = newCoins;

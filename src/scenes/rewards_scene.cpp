@@ -9,6 +9,7 @@
 #include "game_flow/scene_helpers.h"
 #include "platform/input.h"
 #include "platform/settings_store.h"
+#include "rewards/exchange_coins.h"
 #include "rewards/minigame_turns.h"
 #include "rewards/minigames_ads.h"
 #include "rewards/fortune_wheel.h"
@@ -146,6 +147,15 @@ void BuildRewardsScene(Engine&) {
 
     rewards_scene::BuildMiniGames(area, manager, tries, video, panels);
     video.AddResetAllthings(Handle<Component>(&bonus), "Show");
+
+    // A balance or an exchange that could not be stored says so here, over every panel.
+    Text& notSaved = MakeText(canvas, "SaveFailedText", Place::At({0.5f, 0}, {0, 130}, {1000, 40}),
+                              "", 28, palette::kRed);
+    notSaved.bold = true;
+    notSaved.Object().SetActive(false);
+    manager.SaveFailedText = &notSaved;
+    if (auto* exchanger = panels.exchange->GetComponent<ExchangeCoins>())
+        exchanger->SaveFailedText = &notSaved;
 
     // The interstitial forwarder sits on a canvas of its own, drawn under the others.
     SceneObject& adsCanvas = MakeCanvas("MiniGamesAdsCanvas", 0);

@@ -128,6 +128,25 @@ TEST_F(MiniGamesTest, ADiscRestsWithTheChosenSectorsCentreUnderThePointer) {
     EXPECT_GT(SectorDisc::EaseOut(0.5f), 0.9f);   // most of the turn early, a slow finish
 }
 
+TEST_F(MiniGamesTest, AnUnspunDiscStartsWithASectorsMiddleUnderThePointer) {
+    // Unturned, the pointer would stand on the divider of sectors 2 and 3 (90 of 30-degree
+    // sectors) and touch both; 45 sits inside sector 1.
+    struct Case { float pointer; int sector; };
+    for (Case c : {Case{90, 3}, Case{45, 1}, Case{0, 0}}) {
+        SectorDisc& disc = Disc("Disc" + std::to_string(static_cast<int>(c.pointer)), c.pointer,
+                                {kCentre.x + 600 * c.pointer / 45, kCentre.y});
+        Frames(1);
+        EXPECT_EQ(disc.SectorUnderPointer(), c.sector) << c.pointer;
+        const float centre = (static_cast<float>(c.sector) + 0.5f) * 30.0f;
+        EXPECT_NEAR(WrapDegrees(PlanePoseOf(disc.Object()).angle + centre - c.pointer), 0, 0.01f)
+            << c.pointer;
+        disc.SetSectorColliders(true);
+        Frames(2);
+        ASSERT_EQ(pointers.back()->touched.size(), 1u) << c.pointer;
+        EXPECT_EQ(pointers.back()->touched[0], "S" + std::to_string(c.sector));
+    }
+}
+
 TEST_F(MiniGamesTest, SectorCountsOutOfRangeAreRefused) {
     SceneObject& o = engine.CreateObject("Disc");
     auto& d = o.AddComponent<SectorDisc>();

@@ -1,5 +1,6 @@
 // Coins_manager: the first visit, the mini-game of the visit, turn costs, prizes, the matching
-// game's settlement, and its faults: a bad game index, a missing wheel, 32-bit overflow.
+// game's settlement, and its faults: a bad game index, a missing wheel, 32-bit overflow, a
+// store that refuses a write.
 #include <climits>
 
 #include "rewards/rewards_fixture.h"
@@ -263,6 +264,80 @@ TEST_F(RewardsTest, TheMatchingGameAsksForAnInterstitialOnlyWhenSpinCountIsOne) 
     const int before = Interstitials();
     for (int turn = 0; turn < 3; ++turn) Cm().compare();
     EXPECT_EQ(Interstitials(), before);
+}
+
+// A memory store whose commits fail while `fail` is set.
+class FailingStore : public MemorySettingsStore {
+public:
+    bool fail = false;
+    bool Commit() override {
+        if (!fail) return MemorySettingsStore::Commit();
+        Rollback();
+        return false;
+    }
+    StoreFault LastFault() const override { return fail ? StoreFault::Full : StoreFault::None; }
+};
+
+class RefusedStoreTest : public RewardsTest {
+protected:
+    void SetUp() override {
+        RewardsTest::SetUp();
+        Settings::Use(&store);
+        extraObjects = [this] {
+            notice = &CreateObject("SaveFailedText").AddComponent<Text>();
+            notice->Object().SetActive(false);
+            FindObjectOfType<Coins_manager>()->SaveFailedText = notice;
+        };
+    }
+    void TearDown() override {
+        rt.reset();   // before the store goes
+        RewardsTest::TearDown();
+    }
+    bool Told() const {
+        return notice->Object().ActiveSelf() && notice->text.rfind("NOT SAVED: ", 0) == 0;
+    }
+    FailingStore store;
+    Handle<Text> notice;
+};
+
+TEST_F(RefusedStoreTest, AChangeTheStoreRefusesIsNotMadeNorShownAndThePlayerIsTold) {
+    Returning(1000, 2, 5);
+    Boot();
+    Run(1);
+    const std::string shownGems = gemsText->text;
+    store.fail = true;
+    Cm().OnWinGems();
+    Cm().OnWinDiamonds();
+    Cm().TaptoSpin();
+    Run(1);
+    EXPECT_EQ(Cm().Gems, 5);
+    EXPECT_EQ(Cm().diamonds, 2);
+    EXPECT_EQ(Cm().coins, 1000);
+    EXPECT_EQ(Wheel().CurrentAmountGems, 0) << "the counter was not moved";
+    EXPECT_EQ(gemsText->text, shownGems);
+    EXPECT_TRUE(Told()) << notice->text;
+    EXPECT_EQ(ErrorsContaining("Gems could not be stored"), 1);
+    store.fail = false;
+    Cm().OnWinGems();
+    EXPECT_EQ(Cm().Gems, 15);
+    EXPECT_EQ(Stored(keys::kGems), 15);
+    EXPECT_EQ(Stored(keys::kDiamonds), 2);
+    EXPECT_EQ(Stored(keys::kCoins), 1000);
+}
+
+TEST_F(RefusedStoreTest, AFirstVisitCreditTheStoreRefusesIsNotShownAndComesNextVisit) {
+    sceneCoins = 0;
+    store.fail = true;
+    Boot();
+    EXPECT_EQ(Cm().coins, 0);
+    EXPECT_EQ(coinsText->text, "0");
+    EXPECT_TRUE(Told()) << notice->text;
+    store.fail = false;
+    EXPECT_EQ(Stored(keys::kFirstTime), 0);
+    Reload();
+    EXPECT_EQ(Cm().coins, 2000);
+    EXPECT_EQ(Stored(keys::kCoins), 2000);
+    EXPECT_EQ(Stored(keys::kFirstTime), 1);
 }
 
 TEST_F(RewardsTest, NotEnoughCoinsShowsItsPanel) {

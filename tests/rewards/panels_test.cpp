@@ -117,8 +117,13 @@ TEST_F(PanelsTest, AnExchangeThatCannotBeStoredChangesNothingAndSaysSo) {
     WithExchange(true);
     Boot();
     exchange->Object().SetActive(true);
+    Handle<Text> notice = &CreateObject("SaveFailedText").AddComponent<Text>();
+    notice->Object().SetActive(false);
+    exchange->SaveFailedText = notice;
     store.fail = true;
     exchange->onExchange();
+    EXPECT_TRUE(notice->Object().ActiveSelf()) << "the player is told";
+    EXPECT_EQ(notice->text.rfind("NOT SAVED: ", 0), 0u) << notice->text;
     EXPECT_EQ(Cm().coins, 1000);
     EXPECT_EQ(Cm().diamonds, 3);
     EXPECT_EQ(Cm().Gems, 5);

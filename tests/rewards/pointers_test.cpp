@@ -4,6 +4,7 @@
 // Box2D contacts that settles once.
 #include <cmath>
 
+#include "art/reward_wheels.h"
 #include "kits/minigames/prize_wheel.h"
 #include "kits/minigames/sector_disc.h"
 #include "kits/minigames/treasure_hunt.h"
@@ -104,6 +105,19 @@ TEST(PrizeRules, TheTablesOfTheThreeRuleSetsAndOfTheMatchingGame) {
     EXPECT_EQ(rewards::MatchingPrizes("X", "X", 0),
               (std::vector<Prize>{Prize::Coins, Prize::Gems, Prize::Diamond}));
     EXPECT_TRUE(rewards::MatchingPrizes("Coins", "Gift", 0).empty());
+}
+
+TEST(PrizeRules, TheMatchGamesOppositeSectorsSometimesMatchAndSometimesNot) {
+    // The scene's two pointers stand opposite each other over one disc.
+    const art::WheelFace* face = art::MiniFace("match");
+    ASSERT_TRUE(face);
+    const std::size_t n = face->sectors.size();
+    ASSERT_EQ(n % 2, 0u);
+    std::size_t matching = 0;
+    for (std::size_t i = 0; i < n / 2; ++i)
+        matching += std::string(face->sectors[i].tag) == face->sectors[i + n / 2].tag;
+    EXPECT_GT(matching, 0u) << "a turn can win";
+    EXPECT_LT(matching, n / 2) << "a turn can miss";
 }
 
 struct CadenceCase {

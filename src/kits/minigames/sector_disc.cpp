@@ -115,7 +115,20 @@ int SectorDisc::SectorUnderPointer() const {
     return std::min(i, count - 1);
 }
 
-void SectorDisc::OnStart() { ApplyAngle(); }
+float SectorDisc::CentredRestAngle() const {
+    const int count = SectorCount();
+    if (count == 0) return mAngle;
+    const float span = 360.0f / static_cast<float>(count);
+    const float pointer = Mod360(pointerAngle - mAngle);
+    const float centre = (std::floor(pointer / span) + 0.5f) * span;
+    return Mod360(pointerAngle - centre);
+}
+
+void SectorDisc::OnStart() {
+    // At rest the pointer stands on a sector's middle, never on a divider between two.
+    if (!mSpinning) mAngle = CentredRestAngle();
+    ApplyAngle();
+}
 
 void SectorDisc::OnFrame() {
     if (!mSpinning) return;

@@ -6,7 +6,7 @@
 // Angles are degrees, counter-clockwise, in the plane of the disc's parent; sector i spans
 // [i, i + 1) * 360 / count from the disc's own +x axis. A spin always turns clockwise. A second
 // pointer at pointerAngle + k * 360 / count (opposite, say, on an even count) also rests on a
-// sector's centre.
+// sector's centre. The disc starts at rest the same way, turned by at most half a sector.
 #pragma once
 
 #include <string>
@@ -43,6 +43,9 @@ public:
     // The tag of sector `index`, or "" for none.
     std::string SectorTag(int index) const;
     float Angle() const { return mAngle; }   ///< degrees, the disc's own turn in its parent
+    // The angle, within half a sector of the present one, that puts the middle of the sector now
+    // under the pointer right under it; the disc takes it when it starts.
+    float CentredRestAngle() const;
 
     // Quintic ease-out of a spin: fast start, zero speed at the end. x in [0, 1].
     static float EaseOut(float x);
