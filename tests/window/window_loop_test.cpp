@@ -414,8 +414,9 @@ TEST_F(WindowLoopTest, GameControllerDrivesTheInputFacade) {
         return index;
     };
     int first = attach();
-    // SDL reports a new pad within a few frames; on a loaded machine it can take longer.
-    for (int i = 0; i < 3 || (i < 120 && !Input::GamepadConnected()); ++i)
+    // SDL reports a new pad within a few frames; on a loaded machine it can take seconds.
+    const Uint64 giveUp = SDL_GetTicks64() + 10000;
+    for (int i = 0; i < 3 || (!Input::GamepadConnected() && SDL_GetTicks64() < giveUp); ++i)
         ASSERT_TRUE(loop->Frame());
     ASSERT_TRUE(Input::GamepadConnected());
     SDL_Joystick* js = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(first));
