@@ -31,10 +31,9 @@ uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform float uTwoSided;
 out vec3 vWorld;
-out vec4 vLight;
+out vec3 vLight;
 out vec3 vShade;
 out vec3 vSun;
-out float vBias;
 out float vAlpha;
 void main() {
     vec4 w = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0);
@@ -52,10 +51,12 @@ void main() {
     // Scaled so that a light colour under full sun and ambient stays below white.
     vShade = aColor.rgb * uAmbient * (0.45 + 0.3 * hemi);
     vSun = aColor.rgb * uLightColor * diffuse * 0.72;
-    vBias = 0.0008 + 0.002 * (1.0 - abs(dot(n, uLightDir)));
+    float bias = 0.0008 + 0.002 * (1.0 - abs(dot(n, uLightDir)));
     vAlpha = aColor.a;
     vWorld = w.xyz;
-    vLight = uLightViewProj * w;
+    // The light's projection is orthographic (w stays 1), so the map coordinates and the depth
+    // to compare, bias taken off, are affine in the world and interpolate exactly.
+    vLight = (uLightViewProj * w).xyz * 0.5 + 0.5 - vec3(0.0, 0.0, bias);
     gl_Position = uViewProj * w;
 }
 )";
@@ -67,10 +68,9 @@ void main() {
 // lookups; the weights give the same picture as that many bilinear shadow taps.
 const char* kLitFragment = R"(
 in vec3 vWorld;
-in vec4 vLight;
+in vec3 vLight;
 in vec3 vShade;
 in vec3 vSun;
-in float vBias;
 in float vAlpha;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
@@ -106,10 +106,10 @@ void Weights(float t, out float first, out float w[kSide]) {
 #endif
 
 float Lit() {
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    vec3 p = vLight;
+    float z = p.z;
     if (uShadowOn < 0.5 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0)
         return 1.0;
-    float z = p.z - vBias;
 #if SHADOW_TAPS == 1
     return texture(uShadow, vec3(p.xy, z));
 #else
