@@ -15,18 +15,33 @@
 namespace stuntway {
 namespace {
 
+using sdl_gl::Bounds;
 using sdl_gl::CasterMark;
 using sdl_gl::Mat4;
 
 TEST(CastersStillTest, OnlyTheSameCastersWithinTheTolerance) {
-    const std::vector<CasterMark> drawn = {{1, {{0, 0, 0}, {1, 1, 1}}},
-                                           {2, {{10, 2, 5}, {2, 1, 3}}}};
-    auto moved = [&](Vec3 by, Vec3 grow = {}) {
+    // A 4 x 2 x 2 box (a car's size) at the origin, and a second caster elsewhere.
+    const Bounds box{{0, 0.5f, 0}, {2, 1, 1}};
+    auto at = [&](Vec3 p, float yaw = 0) {
+        return Mat4::Pose(p, Quat::AngleAxis(yaw, {0, 1, 0}), {1, 1, 1});
+    };
+    const std::vector<CasterMark> drawn = {{1, 10, at({0, 0, 0}), box},
+                                           {2, 10, at({10, 2, 5}), box}};
+    auto moved = [&](Vec3 to, float yaw = 0) {
         std::vector<CasterMark> now = drawn;
-        now[1].world.centre += by;
-        now[1].world.extents += grow;
+        now[1].model = at(to, yaw);
         return now;
     };
+    auto other = [&](std::uintptr_t key, std::uintptr_t mesh) {
+        std::vector<CasterMark> now = drawn;
+        now[1].key = key;
+        now[1].mesh = mesh;
+        return now;
+    };
+    Mat4 broken = at({10, 2, 5});
+    broken.At(0, 3) = std::numeric_limits<float>::quiet_NaN();
+    std::vector<CasterMark> nanPose = drawn;
+    nanPose[1].model = broken;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         const char* what;
@@ -35,15 +50,20 @@ TEST(CastersStillTest, OnlyTheSameCastersWithinTheTolerance) {
         bool still;
     } cases[] = {
         {"unmoved", drawn, 0.2f, true},
-        {"moved within the tolerance", moved({0.15f, -0.15f, 0.15f}), 0.2f, true},
-        {"moved past it along x", moved({0.25f, 0, 0}), 0.2f, false},
-        {"moved past it along y", moved({0, -0.25f, 0}), 0.2f, false},
-        {"moved past it along z", moved({0, 0, 0.25f}), 0.2f, false},
-        {"turned: its box grew", moved({}, {0.3f, 0, 0}), 0.2f, false},
-        {"another caster in its place", {drawn[0], {3, drawn[1].world}}, 0.2f, false},
+        {"moved within the tolerance", moved({10.15f, 1.85f, 5.15f}), 0.2f, true},
+        {"moved past it along x", moved({10.25f, 2, 5}), 0.2f, false},
+        {"moved past it along y", moved({10, 1.75f, 5}), 0.2f, false},
+        {"moved past it along z", moved({10, 2, 5.25f}), 0.2f, false},
+        // Half a degree swings the box's ends by under 2 cm, five degrees by 17 cm.
+        {"turned a little", moved({10, 2, 5}, 0.5f), 0.05f, true},
+        {"turned on the spot", moved({10, 2, 5}, 5), 0.05f, false},
+        {"turned half round: the same box, its ends swapped", moved({10, 2, 5}, 180), 0.2f,
+         false},
+        {"another caster in its place", other(3, 10), 0.2f, false},
+        {"the same caster with another mesh", other(2, 11), 0.2f, false},
         {"one caster fewer", {drawn[0]}, 0.2f, false},
         {"the same two swapped", {drawn[1], drawn[0]}, 0.2f, false},
-        {"a box gone to NaN", moved({nan, 0, 0}), 0.2f, false},
+        {"a pose gone to NaN", nanPose, 0.2f, false},
         {"a NaN tolerance", drawn, nan, false},
         {"a negative tolerance", drawn, -1, false},
     };

@@ -399,7 +399,9 @@ const ShadowMaps::Map& SceneRenderer::ShadowPass(const std::vector<Item>& items,
         if (!it.renderer->castShadows || it.renderer->color.a < 0.99f) continue;
         if (!shadowBox.Touches(it.world)) continue;
         mBatch.push_back(&it);
-        mCasterMarks.push_back({reinterpret_cast<std::uintptr_t>(it.renderer), it.world});
+        mCasterMarks.push_back({reinterpret_cast<std::uintptr_t>(it.renderer),
+                                reinterpret_cast<std::uintptr_t>(it.mesh), it.model,
+                                it.mesh->bounds});
     }
     mStats.shadowCasters = static_cast<int>(mBatch.size());
     ShadowMaps::Plan plan = mShadows.PlanFrame(box.viewProj, mCasterMarks);

@@ -1,26 +1,41 @@
 #include "backends/sdl_gl/shadow_maps.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace stuntway::sdl_gl {
 namespace {
 
-bool Near(const Vec3& a, const Vec3& b, float tolerance) {
-    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance &&
-           std::fabs(a.z - b.z) <= tolerance;
+// The most any point of `box` moves along any axis between the poses `a` and `b`: the centre's
+// move plus each axis column's change times the half size along it.
+float FarthestMove(const Mat4& a, const Mat4& b, const Bounds& box) {
+    float most = 0;
+    for (int row = 0; row < 3; ++row) {
+        float centre = a.At(row, 3) - b.At(row, 3);
+        float reach = 0;
+        for (int col = 0; col < 3; ++col) {
+            const float d = a.At(row, col) - b.At(row, col);
+            centre += d * (col == 0 ? box.centre.x : col == 1 ? box.centre.y : box.centre.z);
+            reach += std::fabs(d) *
+                     (col == 0 ? box.extents.x : col == 1 ? box.extents.y : box.extents.z);
+        }
+        const float move = std::fabs(centre) + reach;
+        if (std::isnan(move)) return move;   // fails the caller's comparison
+        most = std::max(most, move);
+    }
+    return most;
 }
 
 }  // namespace
 
 bool CastersStill(const std::vector<CasterMark>& drawn, const std::vector<CasterMark>& now,
                   float tolerance) {
-    // NaN fails every comparison below, so a broken tolerance or box never counts as still.
     if (drawn.size() != now.size() || !(tolerance >= 0)) return false;
     for (std::size_t i = 0; i < now.size(); ++i) {
         const CasterMark& a = drawn[i];
         const CasterMark& b = now[i];
-        if (a.key != b.key || !Near(a.world.centre, b.world.centre, tolerance) ||
-            !Near(a.world.extents, b.world.extents, tolerance))
+        if (a.key != b.key || a.mesh != b.mesh ||
+            !(FarthestMove(a.model, b.model, b.local) <= tolerance))
             return false;
     }
     return true;

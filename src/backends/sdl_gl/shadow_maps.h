@@ -18,15 +18,16 @@
 
 namespace stuntway::sdl_gl {
 
-// Where a shadow caster stood when a map was drawn. `key` tells casters apart (it is compared,
-// never followed).
+// Where a shadow caster stood when a map was drawn. The keys tell casters and their meshes
+// apart (they are compared, never followed).
 struct CasterMark {
-    std::uintptr_t key = 0;
-    Bounds world;
+    std::uintptr_t key = 0, mesh = 0;
+    Mat4 model;                      ///< world from local
+    Bounds local;                    ///< the mesh's box, local frame
 };
 
-// True when `now` are the casters of `drawn`, in the same order, each box within `tolerance`
-// metres of where it was (centre and half sizes, per axis).
+// True when `now` are the casters of `drawn`, in the same order with the same meshes, and no
+// point of any caster's box has moved more than `tolerance` metres along any axis.
 bool CastersStill(const std::vector<CasterMark>& drawn, const std::vector<CasterMark>& now,
                   float tolerance);
 
