@@ -1,8 +1,8 @@
-// The two depth maps the 3D pass throws shadows with. The main pass reads the map drawn last
-// while no caster has moved more than a texel since and the map still covers nearly the same
-// ground from the same light; only then is a map read that a software rasteriser may still be
-// drawing skipped. A new map is drawn into the other one once the last has moved half that
-// far, and drawn and read in the same frame when the last no longer holds. So a shadow never
+// The two depth maps the 3D pass throws shadows with. While no caster has moved more than a
+// texel since the last map was drawn, and that map covers nearly the same ground from the same
+// light, the main pass reads it: it never waits for a software rasteriser to finish a map drawn
+// in the same frame. A new map goes into the other one once the casters have moved half a texel;
+// when the last map no longer holds, the frame draws a map and reads it. So a shadow never
 // trails its caster by more than a texel.
 #pragma once
 
