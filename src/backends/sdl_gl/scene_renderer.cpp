@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "core/engine.h"
@@ -30,10 +31,9 @@ uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform float uTwoSided;
 out vec3 vWorld;
-out vec4 vLight;
+out vec3 vLight;
 out vec3 vShade;
 out vec3 vSun;
-out float vBias;
 out float vAlpha;
 void main() {
     vec4 w = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0);
@@ -51,10 +51,12 @@ void main() {
     // Scaled so that a light colour under full sun and ambient stays below white.
     vShade = aColor.rgb * uAmbient * (0.45 + 0.3 * hemi);
     vSun = aColor.rgb * uLightColor * diffuse * 0.72;
-    vBias = 0.0008 + 0.002 * (1.0 - abs(dot(n, uLightDir)));
+    float bias = 0.0008 + 0.002 * (1.0 - abs(dot(n, uLightDir)));
     vAlpha = aColor.a;
     vWorld = w.xyz;
-    vLight = uLightViewProj * w;
+    // The light's projection is orthographic (w stays 1), so the map coordinates and the depth
+    // to compare, bias taken off, are affine in the world and interpolate exactly.
+    vLight = (uLightViewProj * w).xyz * 0.5 + 0.5 - vec3(0.0, 0.0, bias);
     gl_Position = uViewProj * w;
 }
 )";
@@ -66,10 +68,9 @@ void main() {
 // lookups; the weights give the same picture as that many bilinear shadow taps.
 const char* kLitFragment = R"(
 in vec3 vWorld;
-in vec4 vLight;
+in vec3 vLight;
 in vec3 vShade;
 in vec3 vSun;
-in float vBias;
 in float vAlpha;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
@@ -105,10 +106,10 @@ void Weights(float t, out float first, out float w[kSide]) {
 #endif
 
 float Lit() {
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    vec3 p = vLight;
+    float z = p.z;
     if (uShadowOn < 0.5 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0)
         return 1.0;
-    float z = p.z - vBias;
 #if SHADOW_TAPS == 1
     return texture(uShadow, vec3(p.xy, z));
 #else
@@ -178,12 +179,16 @@ uniform vec3 uLightDir;
 uniform vec3 uSunColor;
 out vec4 oColor;
 void main() {
-    vec3 dir = normalize(vDir);
-    vec3 c;
-    if (dir.y >= 0.0) c = mix(uHorizon, uZenith, pow(dir.y, 0.55));
-    else c = mix(uHorizon, uHorizon * 0.55, clamp(-dir.y * 5.0, 0.0, 1.0));
-    float sun = max(dot(dir, -uLightDir), 0.0);
-    c += uSunColor * (pow(sun, 600.0) * 1.5 + pow(sun, 12.0) * 0.18);
+    vec3 dir = vDir * inversesqrt(dot(vDir, vDir));
+    // Above the horizon towards the zenith, below it darker: one blend, no branch.
+    float up = pow(max(dir.y, 0.0), 0.55);
+    float down = clamp(-dir.y * 5.0, 0.0, 1.0);
+    vec3 c = mix(uHorizon, uZenith, up) - uHorizon * (0.45 * down);
+    // Whole powers by squaring: a software rasteriser pays far more for pow().
+    float s = max(dot(dir, -uLightDir), 0.0);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16;
+    float s64 = s32 * s32, s128 = s64 * s64, s256 = s128 * s128, s512 = s256 * s256;
+    c += uSunColor * (s512 * s64 * s16 * s8 * 1.5 + s8 * s4 * 0.18);
     oColor = vec4(c, 1.0);
 }
 )";
@@ -205,23 +210,16 @@ void FrontFacesByGameRule() { glFrontFace(GL_CW); }
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
-    FreeShadowMap();
+    mShadows.Free();
     if (mSkyVao) glDeleteVertexArrays(1, &mSkyVao);
     if (mInstanceVbo) glDeleteBuffers(1, &mInstanceVbo);
-}
-
-void SceneRenderer::FreeShadowMap() {
-    if (mShadowTex) glDeleteTextures(1, &mShadowTex);
-    if (mShadowFbo) glDeleteFramebuffers(1, &mShadowFbo);
-    mShadowTex = mShadowFbo = 0;
-    mShadowSize = 0;
 }
 
 bool SceneRenderer::Init(GlslDialect dialect, std::string* error) {
     mDialect = dialect;
     glGenVertexArrays(1, &mSkyVao);
     glGenBuffers(1, &mInstanceVbo);
-    return MakeShadowMap(mQuality.shadowMapSize, error);
+    return mShadows.Make(mQuality.shadowMapSize, error);
 }
 
 void SceneRenderer::SetQuality(const GraphicsQualityLevel& level) {
@@ -235,7 +233,8 @@ void SceneRenderer::SetQuality(const GraphicsQualityLevel& level) {
     // Before Init there is no context: Init makes the map and the program for this level.
     if (!mSkyVao) return;
     std::string error;
-    if (mShadowSize != mQuality.shadowMapSize && !MakeShadowMap(mQuality.shadowMapSize, &error))
+    if (mShadows.Size() != mQuality.shadowMapSize &&
+        !mShadows.Make(mQuality.shadowMapSize, &error))
         Log::Error("shadow map of " + std::to_string(mQuality.shadowMapSize) + " texels: " + error);
     // The old program stays in use when the new one does not build.
     if (mPrograms == Programs::Built && mLitTaps != mQuality.shadowTaps && !BuildLit(&error))
@@ -258,46 +257,7 @@ bool SceneRenderer::BuildLit(std::string* error) {
         "#define SHADOW_TAPS " + std::to_string(mQuality.shadowTaps) + "\n" + kLitFragment;
     if (!mLit.Build(kLitVertex, fragment.c_str(), mDialect, error)) return false;
     mLitTaps = mQuality.shadowTaps;
-    SetShadowSampling(mLitTaps);
-    return true;
-}
-
-void SceneRenderer::SetShadowSampling(int taps) {
-    if (!mShadowTex) return;
-    // One tap: the sampler compares and filters. Wider filters read texels and compare them.
-    const bool compare = taps <= 1;
-    const GLint filter = compare ? GL_LINEAR : GL_NEAREST;
-    glBindTexture(GL_TEXTURE_2D, mShadowTex);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE,
-                    compare ? GL_COMPARE_REF_TO_TEXTURE : GL_NONE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-}
-
-bool SceneRenderer::MakeShadowMap(int size, std::string* error) {
-    FreeShadowMap();
-    glGenTextures(1, &mShadowTex);
-    glBindTexture(GL_TEXTURE_2D, mShadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    SetShadowSampling(mLitTaps);
-    glGenFramebuffers(1, &mShadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, mShadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, mShadowTex, 0);
-    GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!complete) {
-        FreeShadowMap();
-        if (error) *error = "the shadow map framebuffer is incomplete";
-        return false;
-    }
-    mShadowSize = size;
+    mShadows.SetSampling(mLitTaps);
     return true;
 }
 
@@ -323,9 +283,8 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height) {
     box.aspect = static_cast<float>(width) / static_cast<float>(height);
     box.nearClip = camera->nearClip;
     box.shadowDistance = mQuality.shadowDistance;
-    box.mapSize = mShadowSize;
-    const Lighting lighting{sceneLight ? *sceneLight : fallbackLight, box.lightDirection,
-                            FitShadowBox(box).viewProj};
+    box.mapSize = std::max(1, mShadows.Size());
+    Lighting lighting{sceneLight ? *sceneLight : fallbackLight, box.lightDirection, {}, 0};
 
     // Both passes: depth-tested, opaque unless a pass blends; back faces culled per batch.
     glEnable(GL_DEPTH_TEST);
@@ -336,7 +295,11 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height) {
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
 
-    if (mShadowFbo) ShadowPass(mItems, lighting);
+    if (mShadows.Ready()) {
+        const ShadowMaps::Map& map = ShadowPass(mItems, FitShadowBox(box));
+        lighting.viewProj = map.viewProj;
+        lighting.shadowMap = map.texture;
+    }
     glViewport(0, 0, width, height);
     MainPass(mItems, view, lighting);
     glDisable(GL_CULL_FACE);
@@ -426,26 +389,37 @@ void SceneRenderer::DrawBatches(std::vector<const Item*>& items, bool sortByMesh
     glBindVertexArray(0);
 }
 
-void SceneRenderer::ShadowPass(const std::vector<Item>& items, const Lighting& lighting) {
-    const ViewVolume shadowBox(lighting.viewProj);
+const ShadowMaps::Map& SceneRenderer::ShadowPass(const std::vector<Item>& items,
+                                                 const ShadowBox& box) {
+    const ViewVolume shadowBox(box.viewProj);
     mBatch.clear();
+    mCasterMarks.clear();
     for (const Item& it : items) {
         // See-through items let the light through.
         if (!it.renderer->castShadows || it.renderer->color.a < 0.99f) continue;
         if (!shadowBox.Touches(it.world)) continue;
         mBatch.push_back(&it);
+        mCasterMarks.push_back({reinterpret_cast<std::uintptr_t>(it.renderer),
+                                reinterpret_cast<std::uintptr_t>(it.mesh), it.model,
+                                it.mesh->bounds});
     }
     mStats.shadowCasters = static_cast<int>(mBatch.size());
-    glBindFramebuffer(GL_FRAMEBUFFER, mShadowFbo);
-    glViewport(0, 0, mShadowSize, mShadowSize);
+    ShadowMaps::Plan plan = mShadows.PlanFrame(box.viewProj, mCasterMarks);
+    if (!plan.draw) return *plan.read;
+    mStats.shadowMapDrawn = true;
+    glBindFramebuffer(GL_FRAMEBUFFER, mShadows.Next().fbo);
+    glViewport(0, 0, mShadows.Size(), mShadows.Size());
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     mDepth.Use();
-    glUniformMatrix4fv(mDepth.Uniform("uLightViewProj"), 1, GL_FALSE, lighting.viewProj.Data());
+    glUniformMatrix4fv(mDepth.Uniform("uLightViewProj"), 1, GL_FALSE, box.viewProj.Data());
     DrawBatches(mBatch, true, -1);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const float texel = 2 * box.radius / static_cast<float>(mShadows.Size());
+    const ShadowMaps::Map& drawn = mShadows.Drawn(box.viewProj, texel, mCasterMarks);
+    return plan.read ? *plan.read : drawn;
 }
 
 void SceneRenderer::SkyPass(const View& view, const Lighting& lighting) {
@@ -483,11 +457,11 @@ void SceneRenderer::MainPass(const std::vector<Item>& items, const View& view,
     float fogEnd = std::min(light.fogEnd, mQuality.drawDistance);
     float fogStart = std::min(light.fogStart, fogEnd * (light.fogStart / std::max(light.fogEnd, 1.0f)));
     glUniform2f(mLit.Uniform("uFog"), fogStart, fogEnd);
-    glUniform1f(mLit.Uniform("uShadowOn"), mShadowFbo ? 1.0f : 0.0f);
-    glUniform1f(mLit.Uniform("uShadowSize"), static_cast<float>(std::max(1, mShadowSize)));
+    glUniform1f(mLit.Uniform("uShadowOn"), lighting.shadowMap ? 1.0f : 0.0f);
+    glUniform1f(mLit.Uniform("uShadowSize"), static_cast<float>(std::max(1, mShadows.Size())));
     glUniform1i(mLit.Uniform("uShadow"), 1);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, mShadowTex);
+    glBindTexture(GL_TEXTURE_2D, lighting.shadowMap);
     glActiveTexture(GL_TEXTURE0);
 
     const ViewVolume seen(view.viewProj);

@@ -13,6 +13,7 @@
 #include "backends/sdl_gl/gl_math.h"
 #include "backends/sdl_gl/gl_shader.h"
 #include "backends/sdl_gl/mesh_library.h"
+#include "backends/sdl_gl/shadow_maps.h"
 #include "platform/render.h"
 
 namespace stuntway::sdl_gl {
@@ -22,6 +23,7 @@ struct SceneStats {
     int shadowCasters = 0;           ///< mesh renderers drawn into the shadow map
     int drawCalls = 0;               ///< both passes
     long long triangles = 0;         ///< both passes
+    bool shadowMapDrawn = false;     ///< false: the last frame's map still held
 };
 
 class SceneRenderer {
@@ -58,11 +60,12 @@ private:
         Vec3 position;               ///< world
         Mat4 viewProj;
     };
-    // The frame's light: the scene's or a default sun, and its shadow map's projection.
+    // The frame's light: the scene's or a default sun, and the shadow map the main pass reads.
     struct Lighting {
         const DirectionalLight& light;
         Vec3 direction;              ///< world, where it shines
-        Mat4 viewProj;               ///< world to the shadow map
+        Mat4 viewProj;               ///< world to the shadow map read
+        GLuint shadowMap = 0;        ///< 0: no shadows
     };
 
     static View ViewOf(const Camera& camera, int width, int height);
@@ -73,17 +76,14 @@ private:
     // first when `sortByMesh`), with the bound program; `twoSidedUniform` (or -1) tells it
     // whether the run is seen from both sides.
     void DrawBatches(std::vector<const Item*>& items, bool sortByMesh, GLint twoSidedUniform);
-    bool MakeShadowMap(int size, std::string* error);
-    // The shadow map's filter and compare state for a lit program of `taps` shadow taps.
-    void SetShadowSampling(int taps);
     // The lit program for the quality's shadow filter.
     bool BuildLit(std::string* error);
     bool BuildPrograms();
     enum class Programs { NotYet, Built, Failed };
     Programs mPrograms = Programs::NotYet;
-    void FreeShadowMap();
-    // Depth of the opaque shadow casters into the shadow map, seen from the light.
-    void ShadowPass(const std::vector<Item>& items, const Lighting& lighting);
+    // Depth of the opaque shadow casters in `box` into the next shadow map, seen from the light,
+    // when the frame needs one; returns the map the main pass reads (shadow_maps.h).
+    const ShadowMaps::Map& ShadowPass(const std::vector<Item>& items, const ShadowBox& box);
     // The sky behind everything, where the opaque meshes left the far plane.
     void SkyPass(const View& view, const Lighting& lighting);
     // Clears to the fog colour, then the lit meshes with shadows and fog: opaque ones first, the
@@ -91,8 +91,8 @@ private:
     void MainPass(const std::vector<Item>& items, const View& view, const Lighting& lighting);
 
     ShaderProgram mLit, mDepth, mSky;
-    GLuint mShadowFbo = 0, mShadowTex = 0, mSkyVao = 0, mInstanceVbo = 0;
-    int mShadowSize = 0;
+    ShadowMaps mShadows;
+    GLuint mSkyVao = 0, mInstanceVbo = 0;
     int mLitTaps = 0;                // the shadow filter mLit was built for
     GlslDialect mDialect = GlslDialect::Core330;
     GraphicsQualityLevel mQuality = LevelOf(kDefaultGraphicsQuality);
@@ -102,6 +102,7 @@ private:
     std::vector<Item> mItems;
     std::vector<const Item*> mBatch;
     std::vector<float> mInstanceData;
+    std::vector<CasterMark> mCasterMarks;
 };
 
 }  // namespace stuntway::sdl_gl
