@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <future>
@@ -289,10 +290,25 @@ void PrintTimes(const FrameTimes& t, const std::string& where) {
 
 }  // namespace
 
+namespace {
+
+// Where painted pictures are kept between starts: the user's cache folder.
+std::string PictureCacheDir() {
+    namespace fs = std::filesystem;
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
+        return (fs::path(xdg) / "stuntway" / "pictures").string();
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return (fs::path(home) / ".cache" / "stuntway" / "pictures").string();
+    return {};
+}
+
+}  // namespace
+
 int RunWindowed(const CommandLine& cl) {
     // The first frame shows the loading panel over the splash (it lifts after half a second):
     // both are painted from the start, while the game is set up and the window comes up.
     RegisterGameArt();
+    Pictures::KeepOnDisk(PictureCacheDir());
     Pictures::PaintAhead(pictures::kBgSplash);
     Pictures::PaintAhead(pictures::kBgLoading);
     WindowLoopOptions wo;
