@@ -63,6 +63,7 @@ Painted PaintOrRead(const PicturePainter& paint, const std::string& path) {
         out.note = "pictures: not kept for the next start: " + why;
     return out;
 }
+
 Ahead& AheadState() {
     static Ahead ahead;
     return ahead;
