@@ -4,10 +4,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <future>
 #include <thread>
 
+#include "art/game_art.h"
 #include "art/names.h"
 #include "automation/autoplay.h"
 #include "backends/sdl_gl/gl_renderer.h"
@@ -68,25 +71,44 @@ struct WindowLoop::Parts {
     Clock::time_point lastStart{};
 };
 
-WindowLoop::WindowLoop(Runtime& runtime) : mRuntime(runtime), mParts(std::make_unique<Parts>()) {}
+WindowLoop::WindowLoop(Runtime& runtime, std::unique_ptr<Parts> parts)
+    : mRuntime(runtime), mParts(std::move(parts)) {}
 
 std::unique_ptr<WindowLoop> WindowLoop::Open(Runtime& runtime, const WindowLoopOptions& options,
                                              std::string* error) {
-    std::unique_ptr<WindowLoop> loop(new WindowLoop(runtime));
+    return Open([&runtime] { return &runtime; }, options, error);
+}
+
+std::unique_ptr<WindowLoop> WindowLoop::Open(const std::function<Runtime*()>& setUp,
+                                             const WindowLoopOptions& options,
+                                             std::string* error) {
+    auto parts = std::make_unique<Parts>();
     sdl_gl::WindowSettings ws;
     ws.width = options.width;
     ws.height = options.height;
     ws.fullscreen = options.fullscreen;
     ws.vsync = options.vsync && options.fpsCap < 0;
+    // The overlay's fonts bake and the game is set up on workers while the window and context
+    // come up.
+    parts->overlay.PrepareFonts();
+    // The video starts before the game's thread does: it briefly changes the environment.
+    if (!sdl_gl::SdlWindow::StartVideo(error)) return nullptr;
+    std::future<Runtime*> game = std::async(std::launch::async, setUp);
+    parts->window = sdl_gl::SdlWindow::Open(ws, error);
+    Runtime* runtime = game.get();
+    if (!parts->window) return nullptr;
+    if (!runtime) {
+        if (error) *error = "the game could not be set up";
+        return nullptr;
+    }
+    std::unique_ptr<WindowLoop> loop(new WindowLoop(*runtime, std::move(parts)));
     loop->mFpsCap = options.fpsCap;
-    loop->mParts->window = sdl_gl::SdlWindow::Open(ws, error);
-    if (!loop->mParts->window) return nullptr;
     Parts& p = *loop->mParts;
     const GraphicsQuality quality = options.quality.value_or(StoredGraphicsQuality());
     p.renderer.SetQuality(LevelOf(quality));
     if (!p.renderer.Init(sdl_gl::GlslDialect::Core330, error)) return nullptr;
     if (!p.overlay.Init(p.window->NativeWindow(), p.window->NativeContext(), error)) return nullptr;
-    Engine& engine = runtime.GetEngine();
+    Engine& engine = runtime->GetEngine();
     engine.AddSystem(&p.renderer);
     engine.AddSystem(&p.overlay);
     App::Use(&p.app);
@@ -268,33 +290,58 @@ void PrintTimes(const FrameTimes& t, const std::string& where) {
 
 }  // namespace
 
+namespace {
+
+// Where painted pictures are kept between starts: the user's cache folder.
+std::string PictureCacheDir() {
+    namespace fs = std::filesystem;
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
+        return (fs::path(xdg) / "stuntway" / "pictures").string();
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return (fs::path(home) / ".cache" / "stuntway" / "pictures").string();
+    return {};
+}
+
+}  // namespace
+
 int RunWindowed(const CommandLine& cl) {
-    Runtime runtime(RuntimeOptionsFor(cl));
-    // The splash is the first frame's picture: painted while the window and context come up.
+    // The first frame shows the loading panel over the splash (it lifts after half a second):
+    // both are painted from the start, while the game is set up and the window comes up.
+    RegisterGameArt();
+    Pictures::KeepOnDisk(PictureCacheDir());
     Pictures::PaintAhead(pictures::kBgSplash);
-    if (cl.autoplay && cl.mode && cl.level) {
-        if (std::string refusal = automation::AutoplayModelRefusal(cl.model.value_or(0));
-            !refusal.empty()) {
-            std::fprintf(stderr, "stuntway: --autoplay: %s\n", refusal.c_str());
-            return 1;
-        }
-        automation::DriveWhenReady(runtime.GetEngine(), *cl.mode, *cl.level);
-    }
+    Pictures::PaintAhead(pictures::kBgLoading);
     WindowLoopOptions wo;
     wo.width = cl.width;
     wo.height = cl.height;
     wo.fullscreen = cl.fullscreen;
     wo.fpsCap = cl.fpsCap;
     wo.quality = cl.quality;
+    std::unique_ptr<Runtime> runtime;   // outlives the loop
+    const RuntimeOptions options = RuntimeOptionsFor(cl);
     std::string error;
-    auto loop = WindowLoop::Open(runtime, wo, &error);
+    auto loop = WindowLoop::Open(
+        [&] {
+            runtime = std::make_unique<Runtime>(options);
+            return runtime.get();
+        },
+        wo, &error);
     if (!loop) {
         std::fprintf(stderr, "stuntway: %s\nRun it without a window:\n  stuntway --headless\n",
                      error.c_str());
         return 2;
     }
+    Engine& engine = runtime->GetEngine();
+    if (cl.autoplay && cl.mode && cl.level) {
+        // Ownership is in the store, which the runtime has only now opened.
+        if (std::string refusal = automation::AutoplayModelRefusal(cl.model.value_or(0));
+            !refusal.empty()) {
+            std::fprintf(stderr, "stuntway: --autoplay: %s\n", refusal.c_str());
+            return 1;
+        }
+        automation::DriveWhenReady(engine, *cl.mode, *cl.level);
+    }
     if (cl.stats) std::printf("window: %s\n", loop->Describe().c_str());
-    Engine& engine = runtime.GetEngine();
 
     if (cl.screenshot.empty()) {
         while (loop->Frame()) {

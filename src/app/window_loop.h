@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +67,12 @@ public:
     // `error` when there is no window or GL context.
     static std::unique_ptr<WindowLoop> Open(Runtime& runtime, const WindowLoopOptions& options,
                                             std::string* error);
+    // The same, with the runtime made by `setUp` on a worker thread while the window and GL
+    // context come up (most of the start): it starts once SDL's video has, and must not touch
+    // SDL, the screen size or the log. Open waits for it whenever it ran; nullptr from it fails
+    // the opening.
+    static std::unique_ptr<WindowLoop> Open(const std::function<Runtime*()>& setUp,
+                                            const WindowLoopOptions& options, std::string* error);
     ~WindowLoop();
     WindowLoop(const WindowLoop&) = delete;
     WindowLoop& operator=(const WindowLoop&) = delete;
@@ -90,7 +97,7 @@ public:
     struct Parts;
 
 private:
-    WindowLoop(Runtime& runtime);
+    WindowLoop(Runtime& runtime, std::unique_ptr<Parts> parts);
     Runtime& mRuntime;
     std::unique_ptr<Parts> mParts;
     bool mCaptureNext = false;

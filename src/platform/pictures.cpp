@@ -1,12 +1,15 @@
 #include "platform/pictures.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <future>
 #include <map>
 #include <memory>
 
 #include "core/log.h"
 #include "platform/asset_table.h"
+#include "platform/picture_file.h"
 
 namespace stuntway {
 namespace {
@@ -19,12 +22,48 @@ AssetTable<PictureData>& Table() {
     return table;
 }
 
+// A picture painted ahead (or read back from disk), and what could not be kept of it.
+struct Painted {
+    PictureData picture;
+    std::string note;
+};
+
 // Painters by name, and the pictures being painted ahead. Only the main thread touches these.
 struct Ahead {
     std::map<std::string, std::shared_ptr<const PicturePainter>, std::less<>> painters;
-    std::map<std::string, std::future<PictureData>, std::less<>> pending;
+    std::map<std::string, std::future<Painted>, std::less<>> pending;
     std::map<std::string, bool, std::less<>> started;
+    std::string diskDir;
 };
+
+// Names become file names: only plain ones are kept.
+bool PlainName(std::string_view name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+    return true;
+}
+
+// Runs on the worker: the kept picture when there is a whole one of this build, else a fresh
+// painting, kept for the next run.
+Painted PaintOrRead(const PicturePainter& paint, const std::string& path) {
+    Painted out;
+    const std::string& stamp = ProgramBuildStamp();
+    if (path.empty() || stamp.empty()) {
+        out.picture = paint();
+        return out;
+    }
+    if (auto kept = ReadPictureFile(path, stamp)) {
+        out.picture = std::move(*kept);
+        return out;
+    }
+    out.picture = paint();
+    std::string why;
+    if (!WritePictureFile(path, stamp, out.picture, &why))
+        out.note = "pictures: not kept for the next start: " + why;
+    return out;
+}
+
 Ahead& AheadState() {
     static Ahead ahead;
     return ahead;
@@ -40,9 +79,11 @@ bool Pictures::Register(std::string name, PicturePainter painter) {
         AheadState().started.insert_or_assign(key, true);
         auto& pending = AheadState().pending;
         if (auto it = pending.find(key); it != pending.end()) {
-            std::future<PictureData> painting = std::move(it->second);
+            std::future<Painted> painting = std::move(it->second);
             pending.erase(it);
-            return painting.get();
+            Painted painted = painting.get();
+            if (!painted.note.empty()) Log::Info(painted.note);
+            return std::move(painted.picture);
         }
         return (*shared)();
     });
@@ -56,8 +97,26 @@ void Pictures::PaintAhead(std::string_view name) {
     if (painter == ahead.painters.end() || ahead.started.count(name)) return;
     ahead.started.emplace(std::string(name), true);
     std::shared_ptr<const PicturePainter> paint = painter->second;
-    ahead.pending.emplace(std::string(name),
-                          std::async(std::launch::async, [paint] { return (*paint)(); }));
+    std::string path;
+    if (!ahead.diskDir.empty() && PlainName(name))
+        path = (std::filesystem::path(ahead.diskDir) / (std::string(name) + ".picture")).string();
+    ahead.pending.emplace(std::string(name), std::async(std::launch::async, [paint, path] {
+                              return PaintOrRead(*paint, path);
+                          }));
+}
+
+void Pictures::KeepOnDisk(const std::string& dir) {
+    Ahead& ahead = AheadState();
+    ahead.diskDir.clear();
+    if (dir.empty() || ProgramBuildStamp().empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        Log::Info("pictures: " + dir + " cannot be made (" + ec.message() +
+                  "); pictures are painted at every start");
+        return;
+    }
+    ahead.diskDir = dir;
 }
 
 bool Pictures::Has(std::string_view name) { return Table().Has(name); }

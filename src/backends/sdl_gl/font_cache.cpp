@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <system_error>
 
 #include "core/log.h"
 
@@ -32,6 +33,71 @@ std::uint32_t NextCodepoint(std::string_view s, std::size_t& i) {
     return cp;
 }
 
+namespace {
+
+// Reads a whole font file at once (a character at a time took milliseconds of the first frame);
+// false, with one log line, when it cannot be read or is no sensible size.
+bool ReadFontFile(const std::string& path, std::vector<unsigned char>& data) {
+    constexpr std::uintmax_t kMaxBytes = 64u << 20;   // far above any real face
+    data.clear();
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size == 0 || size > kMaxBytes) {
+        Log::Error("font " + path +
+                   (ec ? std::string(" cannot be read; install fonts-dejavu-core")
+                       : " has a size no font has (" + std::to_string(size) + " bytes)"));
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    data.resize(static_cast<std::size_t>(size));
+    if (!in || !in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size)) ||
+        in.gcount() != static_cast<std::streamsize>(size)) {
+        data.clear();
+        Log::Error("font " + path + " cannot be read; install fonts-dejavu-core");
+        return false;
+    }
+    return true;
+}
+
+// The font library trusts the file's table directory: a file that is no TrueType font, or one
+// cut short, would be read far past its end. Only a single font (not a collection) whose
+// directory lies inside the file and holds the tables glyphs are read from is handed on.
+bool SaneTrueType(const std::vector<unsigned char>& d) {
+    auto be16 = [&](std::size_t at) { return static_cast<std::uint32_t>(d[at] << 8 | d[at + 1]); };
+    auto be32 = [&](std::size_t at) { return be16(at) << 16 | be16(at + 2); };
+    if (d.size() < 12) return false;
+    const std::uint32_t version = be32(0);
+    if (version != 0x00010000u && version != 0x74727565u /* true */ &&
+        version != 0x4f54544fu /* OTTO */)
+        return false;
+    const std::size_t tables = be16(4);
+    if (12 + 16 * tables > d.size()) return false;
+    struct Need {
+        std::uint32_t tag;
+        std::uint32_t minLength;
+        bool found = false;
+    };
+    // The lengths are what the library reads of each table at least.
+    Need need[] = {{0x636d6170u, 4}, {0x68656164u, 54}, {0x68686561u, 36}, {0x686d7478u, 4}};
+    bool glyf = false, loca = false, cff = false;
+    for (std::size_t t = 0; t < tables; ++t) {
+        const std::size_t at = 12 + 16 * t;
+        const std::uint32_t tag = be32(at);
+        const std::uint64_t offset = be32(at + 8), length = be32(at + 12);
+        if (offset + length > d.size()) return false;
+        for (Need& n : need)
+            if (n.tag == tag && length >= n.minLength) n.found = true;
+        glyf = glyf || tag == 0x676c7966u;
+        loca = loca || tag == 0x6c6f6361u;
+        cff = cff || tag == 0x43464620u;
+    }
+    for (const Need& n : need)
+        if (!n.found) return false;
+    return (glyf && loca) || cff;
+}
+
+}  // namespace
+
 FontCache::FontCache() : mPixels(static_cast<std::size_t>(mSize) * mSize, 0) {}
 
 FontCache::~FontCache() {
@@ -42,15 +108,9 @@ FontCache::~FontCache() {
 bool FontCache::Load(const std::string& regularPath, const std::string& boldPath) {
     const std::string paths[2] = {regularPath, boldPath};
     for (int i = 0; i < 2; ++i) {
-        std::ifstream in(paths[i], std::ios::binary);
-        if (!in) {
-            Log::Error("font " + paths[i] + " cannot be read; install fonts-dejavu-core");
-            continue;
-        }
-        mFonts[i].data.assign(std::istreambuf_iterator<char>(in), {});
+        if (!ReadFontFile(paths[i], mFonts[i].data)) continue;
         auto* info = new stbtt_fontinfo;
-        if (!stbtt_InitFont(info, mFonts[i].data.data(),
-                            stbtt_GetFontOffsetForIndex(mFonts[i].data.data(), 0))) {
+        if (!SaneTrueType(mFonts[i].data) || !stbtt_InitFont(info, mFonts[i].data.data(), 0)) {
             Log::Error("font " + paths[i] + " is not a TrueType font");
             delete info;
             mFonts[i].data.clear();

@@ -39,6 +39,8 @@ ImFont* FontFor(float size) {
 
 }  // namespace
 
+void ImGuiOverlay::AtlasDeleter::operator()(ImFontAtlas* atlas) const { IM_DELETE(atlas); }
+
 ImGuiOverlay::~ImGuiOverlay() {
     if (Overlay::Backend() == this) Overlay::Use(nullptr);
     if (mReady) {
@@ -46,20 +48,44 @@ ImGuiOverlay::~ImGuiOverlay() {
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
     }
+    // A bake still running is waited for by its future; the atlas goes after the context.
+}
+
+void ImGuiOverlay::PrepareFonts() {
+    if (mFontsAhead.valid() || mAtlas) return;
+    // The atlas needs no context: it is baked (and turned into the RGBA texels the GL backend
+    // uploads) before Init makes one, so nothing else touches the library meanwhile.
+    mFontsAhead = std::async(std::launch::async, [] {
+        BakedFonts baked;
+        baked.atlas.reset(IM_NEW(ImFontAtlas)());
+        if (std::filesystem::exists(kFontPath)) {
+            for (float s : kSizes) baked.atlas->AddFontFromFileTTF(kFontPath, s);
+        } else {
+            baked.fileMissing = true;
+            baked.atlas->AddFontDefault();
+        }
+        unsigned char* pixels = nullptr;
+        int width = 0, height = 0;
+        baked.atlas->GetTexDataAsRGBA32(&pixels, &width, &height);
+        return baked;
+    });
 }
 
 bool ImGuiOverlay::Init(void* window, void* context, std::string* error) {
     IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
+    if (mReady) return true;
+    PrepareFonts();
+    if (mFontsAhead.valid()) {
+        BakedFonts baked = mFontsAhead.get();
+        if (baked.fileMissing)
+            Log::Error(std::string("overlay font ") + kFontPath +
+                       " is missing; using the built-in one");
+        mAtlas = std::move(baked.atlas);
+    }
+    ImGui::CreateContext(mAtlas.get());
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    if (std::filesystem::exists(kFontPath)) {
-        for (float s : kSizes) io.Fonts->AddFontFromFileTTF(kFontPath, s);
-    } else {
-        Log::Error(std::string("overlay font ") + kFontPath + " is missing; using the built-in one");
-        io.Fonts->AddFontDefault();
-    }
     if (!ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window), context) ||
         !ImGui_ImplOpenGL3_Init("#version 330 core")) {
         if (error) *error = "the overlay cannot start on this OpenGL context";
@@ -84,7 +110,8 @@ double Since(std::chrono::steady_clock::time_point t) {
 void ImGuiOverlay::BeginOverlay() {
     if (!mReady) return;
     auto start = std::chrono::steady_clock::now();
-    ImGui_ImplOpenGL3_NewFrame();
+    // The GL side (programs, font texture) is made with the first frame that draws anything.
+    if (mDeviceReady) ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     mFrameOpen = true;
@@ -96,7 +123,23 @@ void ImGuiOverlay::EndOverlay() {
     auto start = std::chrono::steady_clock::now();
     mFrameOpen = false;
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    ImDrawData* data = ImGui::GetDrawData();
+    if (!mDeviceReady) {
+        // Most frames of the menus draw no overlay at all, the first one among them.
+        if (!data || data->TotalVtxCount == 0) {
+            mSeconds += Since(start);
+            return;
+        }
+        ImGui_ImplOpenGL3_NewFrame();
+        mDeviceReady = true;
+        // This frame's commands were recorded before the font texture existed; it is the only
+        // texture the overlay draws with.
+        const ImTextureID font = ImGui::GetIO().Fonts->TexID;
+        for (int i = 0; i < data->CmdListsCount; ++i)
+            for (ImDrawCmd& cmd : data->CmdLists[i]->CmdBuffer)
+                if (!cmd.TextureId) cmd.TextureId = font;
+    }
+    ImGui_ImplOpenGL3_RenderDrawData(data);
     mSeconds += Since(start);
 }
 

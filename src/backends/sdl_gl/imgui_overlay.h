@@ -3,10 +3,14 @@
 // for the others.
 #pragma once
 
+#include <future>
+#include <memory>
 #include <string>
 
 #include "core/engine.h"
 #include "platform/overlay.h"
+
+struct ImFontAtlas;
 
 namespace stuntway::sdl_gl {
 
@@ -17,6 +21,9 @@ public:
     ImGuiOverlay(const ImGuiOverlay&) = delete;
     ImGuiOverlay& operator=(const ImGuiOverlay&) = delete;
 
+    // Starts baking the fonts on a worker thread, so that they are ready when the first frame
+    // is; call it before the window opens. Init does it itself when this was not called.
+    void PrepareFonts();
     // `window` and `context` are the SDL window and GL context (SdlWindow's native handles).
     bool Init(void* window, void* context, std::string* error);
     // Hands an SDL event to the library (SdlWindow::Poll's raw hook).
@@ -29,8 +36,21 @@ public:
     double LastSeconds() const { return mSeconds; }
 
 private:
+    struct AtlasDeleter {
+        void operator()(ImFontAtlas* atlas) const;
+    };
+    using Atlas = std::unique_ptr<ImFontAtlas, AtlasDeleter>;
+    struct BakedFonts {
+        Atlas atlas;
+        bool fileMissing = false;
+    };
+
+    // The context only borrows the atlas, so it outlives the context.
+    Atlas mAtlas;
+    std::future<BakedFonts> mFontsAhead;
     double mSeconds = 0;
     bool mReady = false;
+    bool mDeviceReady = false;       // the GL backend's programs and font texture exist
     bool mFrameOpen = false;
 };
 

@@ -85,14 +85,23 @@ float StickValue(PadAxis axis, Sint16 raw) {
 
 }  // namespace
 
-std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowSettings& s, std::string* error) {
+bool SdlWindow::StartVideo(std::string* error) {
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+    // The game reads keys, never typed text, so X's input method needs no compose table, and
+    // reading the locale's (thousands of lines) is a good part of starting the video. Set for
+    // SDL's start only, and never over the player's own choice; the caller runs no other thread
+    // that reads the environment meanwhile.
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        const bool composeChosen = SDL_getenv("XCOMPOSEFILE") != nullptr;
+        if (!composeChosen) setenv("XCOMPOSEFILE", "/dev/null", 1);
+        bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0;
         // Without pads the game still plays.
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (!started) started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+        if (!composeChosen) unsetenv("XCOMPOSEFILE");
+        if (!started) {
             if (error) *error = std::string("SDL video cannot start: ") + SDL_GetError();
-            return nullptr;
+            return false;
         }
     }
     // When no display answers, SDL falls back to its invisible drivers; a window nobody can see
@@ -106,8 +115,13 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowSettings& s, std::string*
         if (error) *error = std::string("no display could be opened (only SDL's ") + driver +
                             " driver started)";
         SDL_Quit();
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowSettings& s, std::string* error) {
+    if (!StartVideo(error)) return nullptr;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

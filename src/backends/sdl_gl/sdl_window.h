@@ -34,6 +34,10 @@ public:
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
+    // Starts SDL's video (once; Open does it when it was not done), false with the reason in
+    // `error` when it cannot, or only an invisible driver answers that was not asked for. It
+    // changes the environment for a moment: no other thread may read it meanwhile.
+    static bool StartVideo(std::string* error);
     // Nullptr (with the reason in `error`) when no window or GL 3.3 context can be made.
     static std::unique_ptr<SdlWindow> Open(const WindowSettings& settings, std::string* error);
 

@@ -109,31 +109,33 @@ std::vector<MipLevel> MipChain(int width, int height, std::vector<std::uint8_t> 
         const MipLevel& up = levels.back();
         MipLevel down{std::max(1, up.width / 2), std::max(1, up.height / 2), {}};
         down.rgba.resize(static_cast<std::size_t>(down.width) * down.height * 4);
-        for (int y = 0; y < down.height; ++y)
-            for (int x = 0; x < down.width; ++x) {
-                // The 2 x 2 texels above, clamped at an odd edge.
-                const int x0 = std::min(2 * x, up.width - 1), x1 = std::min(2 * x + 1, up.width - 1);
-                const int y0 = std::min(2 * y, up.height - 1), y1 = std::min(2 * y + 1, up.height - 1);
-                auto at = [&](int xx, int yy, int k) {
-                    return static_cast<unsigned>(
-                        up.rgba[(static_cast<std::size_t>(yy) * up.width + xx) * 4 + k]);
-                };
-                for (int k = 0; k < 4; ++k)
-                    down.rgba[(static_cast<std::size_t>(y) * down.width + x) * 4 + k] =
-                        static_cast<std::uint8_t>(
-                            (at(x0, y0, k) + at(x1, y0, k) + at(x0, y1, k) + at(x1, y1, k) + 2) / 4);
+        const std::size_t upStride = static_cast<std::size_t>(up.width) * 4;
+        for (int y = 0; y < down.height; ++y) {
+            // The 2 x 2 texels above, clamped at an odd edge.
+            const std::uint8_t* row0 = up.rgba.data() + std::min(2 * y, up.height - 1) * upStride;
+            const std::uint8_t* row1 = up.rgba.data() + std::min(2 * y + 1, up.height - 1) * upStride;
+            std::uint8_t* out = down.rgba.data() + static_cast<std::size_t>(y) * down.width * 4;
+            for (int x = 0; x < down.width; ++x, out += 4) {
+                const std::size_t x0 = static_cast<std::size_t>(std::min(2 * x, up.width - 1)) * 4;
+                const std::size_t x1 = static_cast<std::size_t>(std::min(2 * x + 1, up.width - 1)) * 4;
+                for (std::size_t k = 0; k < 4; ++k)
+                    out[k] = static_cast<std::uint8_t>(
+                        (row0[x0 + k] + row0[x1 + k] + row1[x0 + k] + row1[x1 + k] + 2u) / 4);
             }
+        }
         levels.push_back(std::move(down));
     }
     return levels;
 }
 
 GLuint UiRenderer::Upload(const PictureData& p) {
-    std::vector<std::uint8_t> pre(p.rgba.size());
-    for (std::size_t i = 0; i < p.rgba.size(); i += 4) {
-        unsigned a = p.rgba[i + 3];
-        for (int k = 0; k < 3; ++k) pre[i + k] = static_cast<std::uint8_t>((p.rgba[i + k] * a + 127) / 255);
-        pre[i + 3] = static_cast<std::uint8_t>(a);
+    // Opaque texels (whole backgrounds) stay as they are: the rounding below keeps them anyway.
+    std::vector<std::uint8_t> pre(p.rgba);
+    for (std::size_t i = 0; i + 3 < pre.size(); i += 4) {
+        const unsigned a = pre[i + 3];
+        if (a == 255) continue;
+        for (std::size_t k = 0; k < 3; ++k)
+            pre[i + k] = static_cast<std::uint8_t>((pre[i + k] * a + 127) / 255);
     }
     GLuint tex = 0;
     glGenTextures(1, &tex);
