@@ -1,7 +1,10 @@
 // The driving cameras on a real mega-ramps level: down its steep first drop and through the
-// valley (a ramp down, a kicker up out of it), the camera stays out of the road's geometry.
+// valley (a ramp down, a kicker up out of it), the camera stays out of the road's geometry and
+// the chase keeps the car readable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "kits/camera_checks.h"
@@ -15,6 +18,11 @@ namespace stuntway::testing {
 namespace {
 
 class CameraValleyTest : public TrackTest {};
+
+// What shows of a car on the road: from the road up to the roof, centred a little below the
+// car's origin.
+const Vec3 kSeenSize{1.85f, 1.475f, 4.3f};
+constexpr float kSeenDrop = 0.16f;
 
 // The end of the first valley of `level`: a ramp down, then a ramp up within two segments.
 int ValleyEnd(const LevelData& level) {
@@ -59,6 +67,7 @@ TEST_F(CameraValleyTest, DownTheDropAndThroughTheValleyTheCameraStaysOutOfTheRoa
             const char* what = kind == Chase ? "chase" : "smooth follow";
             int faults = 0;
             std::string firstFault;
+            float smallest = 1, smallestAt = 0;   // the car's least share of the screen height
             for (float s = 0; s < end; s += speed / 60) {
                 const PathFrame f = path.At(s);
                 car.Pose().SetPositionAndRotation(f.position + f.up * 0.9f, f.Rotation());
@@ -68,6 +77,20 @@ TEST_F(CameraValleyTest, DownTheDropAndThroughTheValleyTheCameraStaysOutOfTheRoa
                                                 nullptr);
                 if (!fault.empty() && faults++ == 0)
                     firstFault = "at s = " + std::to_string(s) + " m: " + fault;
+                if (kind == Chase && s > 20) {
+                    float share = ScreenHeightShare(cam.Pose(), 60,
+                                                    car.Pose().Position() - f.up * kSeenDrop,
+                                                    f.Rotation(), kSeenSize);
+                    if (share < smallest) {
+                        smallest = share;
+                        smallestAt = s;
+                    }
+                }
+            }
+            if (kind == Chase) {
+                std::printf("chase at %.0f m/s: the car at least %.1f%% of the screen height "
+                            "(at %.0f m)\n", speed, smallest * 100, smallestAt);
+                EXPECT_GE(smallest, 0.12f) << speed << " m/s";
             }
             EXPECT_EQ(faults, 0) << what << " at " << speed << " m/s, first " << firstFault;
             engine.Destroy(cam);

@@ -88,19 +88,19 @@ void ChaseCamera::OnLateFrame() {
     const bool upright = t.Up().y > 0.5f && flat.LengthSquared() > 0.1f;
     if (upright) mLastForward = flat.Normalized();
     const Vec3 heading = lookBack ? mLastForward * -1.0f : mLastForward;
-    // Going downhill the road behind climbs; the camera climbs with it.
-    float slopeRise = 0;
+    // Going downhill the road behind climbs: the camera tilts up with it, keeping its distance.
+    float wantedSlope = 0;
     if (upright) {
-        float rise = Clamp(forward.y / flat.Length() * (lookBack ? -1.0f : 1.0f), -kMaxSlope,
-                           kMaxSlope);
-        slopeRise = std::max(0.0f, -rise) * distance;
+        float rise = forward.y / flat.Length() * (lookBack ? -1.0f : 1.0f);
+        wantedSlope = Clamp(-rise, 0, kMaxSlope);
     }
-    const float wantedRise = slopeRise + (mRecovering ? recoverRise : 0);
+    const float wantedRise = mRecovering ? recoverRise : 0;
     const float wantedPull = Clamp(speed * speedPullBack, 0, std::max(maxPullBack, 0.0f));
     const Vec3 focus = position + Vec3::Up() * lookHeight;
 
     if (!mPlaced) {
         mYaw = YawOf(heading);
+        mSlope = wantedSlope;
         mRise = wantedRise;
         mPull = wantedPull;
         mFocusY = position.y;
@@ -110,6 +110,7 @@ void ChaseCamera::OnLateFrame() {
         const float rate = mRecovering ? kRecoverRate : stiffness;
         const float goal = mRecovering ? mRecoverYaw : YawOf(heading);
         mYaw += std::remainder(goal - mYaw, 360.0f) * Ease(rate, dt);
+        mSlope = Lerp(mSlope, wantedSlope, Ease(stiffness, dt));
         mRise = Lerp(mRise, wantedRise, Ease(rate, dt));
         mPull = Lerp(mPull, wantedPull, Ease(kPullRate, dt));
         mFocusY = Clamp(Lerp(mFocusY, position.y, Ease(stiffness, dt)), position.y - kHeightLag,
@@ -118,8 +119,10 @@ void ChaseCamera::OnLateFrame() {
     if (!std::isfinite(mYaw)) mYaw = YawOf(heading);
 
     const Vec3 base{position.x, mFocusY, position.z};
-    const Vec3 wanted =
-        base + BehindOf(mYaw) * (distance + mPull) + Vec3::Up() * (height + mRise);
+    const float tilt = std::atan(mSlope);
+    const float reach = distance + mPull;
+    const Vec3 wanted = base + BehindOf(mYaw) * (reach * std::cos(tilt)) +
+                        Vec3::Up() * (height + reach * std::sin(tilt) + mRise);
     mClearance.radius = radius;
     float clear = 0;
     const Vec3 place = mClearance.Place(focus, wanted, body, dt, &clear);
@@ -138,7 +141,7 @@ void ChaseCamera::OnLateFrame() {
         }
     } else {
         const Vec3 behind = position + BehindOf(YawOf(heading)) * distance +
-                            Vec3::Up() * (height + slopeRise);
+                            Vec3::Up() * height;
         const bool fine = upright && ClearLength(focus, behind, radius, body) >= minClear;
         mGoodTime = fine ? mGoodTime + dt : 0;
         mBadTime = walled ? mBadTime + dt : 0;

@@ -2,7 +2,7 @@
 // `lookBack` is set. Switchable by its enabled flag.
 // It orbits the target at a set distance rather than trailing it, so speed never drags it far
 // back: a small pull-back with speed is bounded and eased. It stays out of geometry (the
-// target's own colliders aside), rises on downhills where the road behind climbs, and swings
+// target's own colliders aside), tilts up on downhills where the road behind climbs, and swings
 // to a clear place above the target when the target is pinned or the view to it is walled in.
 #pragma once
 
@@ -43,7 +43,8 @@ private:
     Vec3 mLastForward = Vec3::Forward();   // the last heading of an upright target, flat
     Vec3 mLastPosition;                    // for the speed of a target without a body
     float mYaw = 0;                        // degrees, where the camera stands seen from above
-    float mRise = 0;                       // m above `height`, eased
+    float mSlope = 0;                      // downhill rise per metre it tilts up by, eased
+    float mRise = 0;                       // m above `height` while recovering, eased
     float mPull = 0;                       // m of speed pull-back, eased
     float mFocusY = 0;                     // m, world, eased height of the point looked at
     float mRecoverYaw = 0;                 // degrees
