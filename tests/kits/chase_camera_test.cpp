@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "kits/camera_checks.h"
@@ -180,6 +181,45 @@ TEST_F(ChaseCameraTest, TheSmoothFollowKeepsOutOfWalls) {
                   "")
             << "frame " << i;
     }
+}
+
+// Values set by name from outside (a script, the inspector) may be anything: the camera keeps a
+// finite pose, and once the value is sane again it is back behind the car.
+TEST_F(ChaseCameraTest, FieldsThatAreNotSaneNeverLoseTheCamera) {
+    SceneObject& car = Car({0, 1.0f, 0});
+    ChaseCamera& chase = Chase(car);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    float ChaseCamera::*fields[] = {&ChaseCamera::distance,      &ChaseCamera::height,
+                                    &ChaseCamera::stiffness,     &ChaseCamera::lookHeight,
+                                    &ChaseCamera::speedPullBack, &ChaseCamera::maxPullBack,
+                                    &ChaseCamera::radius,        &ChaseCamera::minClear,
+                                    &ChaseCamera::recoverRise};
+    for (float ChaseCamera::*field : fields) {
+        for (float value : {nan, inf, -inf, -50.0f, 1e30f}) {
+            const float keep = chase.*field;
+            chase.*field = value;
+            for (int i = 0; i < 10; ++i) {
+                Frame();
+                const Vec3 eye = chase.Pose().Position();
+                ASSERT_TRUE(std::isfinite(eye.x) && std::isfinite(eye.y) && std::isfinite(eye.z))
+                    << value;
+            }
+            chase.*field = keep;
+            for (int i = 0; i < 120; ++i) Frame();
+            Vec3 back = chase.Pose().Position() - car.Pose().Position();
+            EXPECT_NEAR(back.z, -chase.distance, 0.3f) << value;
+        }
+    }
+    // A target (without a body) at no number for a frame.
+    SceneObject& loose = engine.CreateObject("Loose");
+    chase.target = Handle<SceneObject>(&loose);
+    loose.Pose().SetPosition({nan, 1, 0});
+    Frame();
+    loose.Pose().SetPosition({30, 1, 0});
+    for (int i = 0; i < 120; ++i) Frame();
+    EXPECT_NEAR(chase.Pose().Position().z, -chase.distance, 0.3f);
+    EXPECT_NEAR(chase.Pose().Position().x, 30, 0.3f);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ float ClearLength(const Vec3& focus, const Vec3& wanted, float radius,
     Vec3 line = wanted - focus;
     float length = line.Length();
     if (!std::isfinite(length) || length < 1e-4f) return 0;
+    if (!std::isfinite(radius) || radius < 0) radius = 0;
     Vec3 dir = line * (1 / length);
     // Two axes across the line; world up unless the line is nearly vertical.
     Vec3 side = Cross(std::fabs(dir.y) > 0.95f ? Vec3::Forward() : Vec3::Up(), dir).Normalized();
@@ -38,12 +39,13 @@ Vec3 CameraClearance::Place(const Vec3& focus, const Vec3& wanted, const RigidBo
     float length = line.Length();
     float clear = ClearLength(focus, wanted, radius, ignoreBody);
     if (clearOut) *clearOut = clear;
-    if (length < 1e-4f) return wanted;
+    if (!std::isfinite(length) || length < 1e-4f) return wanted;
+    if (!std::isfinite(mShort)) mShort = 0;
     float need = length - clear;
     if (need >= mShort)
         mShort = need;   // never through a surface, not even for one frame
     else
-        mShort = Lerp(mShort, need, 1 - std::exp(-easeOut * std::max(dt, 0.0f)));
+        mShort = Lerp(mShort, need, Clamp01(1 - std::exp(-easeOut * std::max(dt, 0.0f))));
     mShort = Clamp(mShort, 0, length);
     return focus + line * ((length - mShort) / length);
 }

@@ -20,6 +20,13 @@ constexpr float kPinnedSpeed = 3;       // m/s; a tipped target slower than this
 constexpr float kMaxSlope = 1;          // rise per metre counted at most (45 degrees)
 
 float Ease(float rate, float dt) { return 1 - std::exp(-rate * dt); }
+// A field as used: a value that is not a number takes the fallback, others stay in range.
+float Sane(float v, float lo, float hi, float fallback) {
+    return std::isfinite(v) ? Clamp(v, lo, hi) : fallback;
+}
+bool IsFinite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 float YawOf(const Vec3& flat) { return std::atan2(flat.x, flat.z) * kRad2Deg; }
 
 }  // namespace
@@ -51,14 +58,24 @@ Vec3 ChaseCamera::BehindOf(float yawDegrees) const {
 
 // The first of behind, the two sides and ahead (from the last good heading) that sees the
 // target over most of the distance; otherwise the one that sees it from furthest.
-float ChaseCamera::PickRecoveryYaw(const Vec3& position, const Vec3& focus, float rise,
+ChaseCamera::Tuning ChaseCamera::Tuned() const {
+    const ChaseCamera d;
+    return {Sane(distance, 0, 1000, d.distance),      Sane(height, -1000, 1000, d.height),
+            Sane(stiffness, 0, 1000, d.stiffness),    Sane(lookHeight, -100, 100, d.lookHeight),
+            Sane(speedPullBack, 0, 10, d.speedPullBack), Sane(maxPullBack, 0, 100, d.maxPullBack),
+            Sane(radius, 0, 5, d.radius),             Sane(minClear, 0, 1000, d.minClear),
+            Sane(recoverRise, 0, 1000, d.recoverRise)};
+}
+
+float ChaseCamera::PickRecoveryYaw(const Tuning& k, const Vec3& position, const Vec3& focus,
                                    const RigidBody* body) const {
     const float base = YawOf(lookBack ? mLastForward * -1.0f : mLastForward);
     float best = base, bestClear = -1;
     for (float turn : {0.0f, 90.0f, -90.0f, 180.0f}) {
-        Vec3 place = position + BehindOf(base + turn) * distance + Vec3::Up() * (height + rise);
+        Vec3 place = position + BehindOf(base + turn) * k.distance +
+                     Vec3::Up() * (k.height + k.recoverRise);
         float length = Distance(place, focus);
-        float clear = ClearLength(focus, place, radius, body);
+        float clear = ClearLength(focus, place, k.radius, body);
         if (clear >= 0.8f * length) return base + turn;
         if (clear > bestClear) {
             bestClear = clear;
@@ -70,7 +87,8 @@ float ChaseCamera::PickRecoveryYaw(const Vec3& position, const Vec3& focus, floa
 
 void ChaseCamera::OnLateFrame() {
     if (!target) return;
-    const float dt = std::max(Time::DeltaTime(), 0.0f);
+    const float dt = Sane(Time::DeltaTime(), 0, 1, 0);
+    const Tuning k = Tuned();
     const Transform& t = target->Pose();
     const Vec3 position = t.Position();
     const Vec3 forward = t.Forward();
@@ -81,6 +99,7 @@ void ChaseCamera::OnLateFrame() {
     else if (mPlaced && dt > 0)
         speed = Distance(position, mLastPosition) / dt;
     mLastPosition = position;
+    if (!std::isfinite(speed)) speed = 0;
 
     // An upright target gives the heading; tipped over, nose up or upside down, the last one
     // holds, so the camera does not spin with a tumbling body.
@@ -94,9 +113,11 @@ void ChaseCamera::OnLateFrame() {
         float rise = forward.y / flat.Length() * (lookBack ? -1.0f : 1.0f);
         wantedSlope = Clamp(-rise, 0, kMaxSlope);
     }
-    const float wantedRise = mRecovering ? recoverRise : 0;
-    const float wantedPull = Clamp(speed * speedPullBack, 0, std::max(maxPullBack, 0.0f));
-    const Vec3 focus = position + Vec3::Up() * lookHeight;
+    const float wantedRise = mRecovering ? k.recoverRise : 0;
+    const float wantedPull = std::min(speed * k.pullPerSpeed, k.maxPull);
+    // Looking above the roof of an upright car only: tipped or upside down (a loop's top), the
+    // point above it would sit in the road.
+    const Vec3 focus = position + Vec3::Up() * (k.lookHeight * Clamp01(t.Up().y));
 
     if (!mPlaced) {
         mYaw = YawOf(heading);
@@ -107,42 +128,52 @@ void ChaseCamera::OnLateFrame() {
         mClearance.Reset();
         mPlaced = true;
     } else {
-        const float rate = mRecovering ? kRecoverRate : stiffness;
+        const float rate = mRecovering ? kRecoverRate : k.stiffness;
         const float goal = mRecovering ? mRecoverYaw : YawOf(heading);
         mYaw += std::remainder(goal - mYaw, 360.0f) * Ease(rate, dt);
-        mSlope = Lerp(mSlope, wantedSlope, Ease(stiffness, dt));
+        mSlope = Lerp(mSlope, wantedSlope, Ease(k.stiffness, dt));
         mRise = Lerp(mRise, wantedRise, Ease(rate, dt));
         mPull = Lerp(mPull, wantedPull, Ease(kPullRate, dt));
-        mFocusY = Clamp(Lerp(mFocusY, position.y, Ease(stiffness, dt)), position.y - kHeightLag,
+        mFocusY = Clamp(Lerp(mFocusY, position.y, Ease(k.stiffness, dt)), position.y - kHeightLag,
                         position.y + kHeightLag);
     }
+    // A target once placed at no number leaves no trace in the eased state.
     if (!std::isfinite(mYaw)) mYaw = YawOf(heading);
+    if (!std::isfinite(mFocusY)) mFocusY = position.y;
+    if (!std::isfinite(mPull + mSlope + mRise)) {
+        mPull = wantedPull;
+        mSlope = wantedSlope;
+        mRise = wantedRise;
+    }
 
     const Vec3 base{position.x, mFocusY, position.z};
     const float tilt = std::atan(mSlope);
-    const float reach = distance + mPull;
+    const float reach = k.distance + mPull;
     const Vec3 wanted = base + BehindOf(mYaw) * (reach * std::cos(tilt)) +
-                        Vec3::Up() * (height + reach * std::sin(tilt) + mRise);
-    mClearance.radius = radius;
+                        Vec3::Up() * (k.height + reach * std::sin(tilt) + mRise);
+    if (!IsFinite(focus) || !IsFinite(wanted)) return;   // a target placed at no number
+    mClearance.radius = k.radius;
     float clear = 0;
     const Vec3 place = mClearance.Place(focus, wanted, body, dt, &clear);
 
-    // Pinned (tipped over and nearly still) or walled in (the clear view is too short):
-    // after a moment the camera swings to a clear place above the target.
-    const bool pinned = !upright && speed < kPinnedSpeed;
-    const bool walled = clear < minClear;
+    // Nearly still and tipped over or walled in (the clear view too short): after a moment
+    // the camera swings to a clear place above the target. A moving car (a loop, a pipe) keeps
+    // the chase.
+    const bool slow = speed < kPinnedSpeed;
+    const bool walled = clear < k.minClear;
     if (!mRecovering) {
-        mBadTime = (pinned || walled) ? mBadTime + dt : 0;
+        mBadTime = slow && (!upright || walled) ? mBadTime + dt : 0;
         if (mBadTime > kBadDelay) {
             mRecovering = true;
             mGoodTime = 0;
             mBadTime = 0;
-            mRecoverYaw = PickRecoveryYaw(position, focus, recoverRise, body);
+            mRecoverYaw = PickRecoveryYaw(k, position, focus, body);
         }
     } else {
-        const Vec3 behind = position + BehindOf(YawOf(heading)) * distance +
-                            Vec3::Up() * height;
-        const bool fine = upright && ClearLength(focus, behind, radius, body) >= minClear;
+        const Vec3 behind = position + BehindOf(YawOf(heading)) * k.distance +
+                            Vec3::Up() * k.height;
+        const bool fine = upright && (!slow || ClearLength(focus, behind, k.radius, body) >=
+                                                   k.minClear);
         mGoodTime = fine ? mGoodTime + dt : 0;
         mBadTime = walled ? mBadTime + dt : 0;
         if (mGoodTime > kGoodDelay) {
@@ -150,7 +181,7 @@ void ChaseCamera::OnLateFrame() {
             mBadTime = 0;
         } else if (mBadTime > kRepickDelay) {
             mBadTime = 0;
-            mRecoverYaw = PickRecoveryYaw(position, focus, recoverRise, body);
+            mRecoverYaw = PickRecoveryYaw(k, position, focus, body);
         }
     }
 

@@ -34,8 +34,14 @@ public:
     bool Recovering() const { return mRecovering; }
 
 private:
+    // The fields as used: in range, defaults for values that are not numbers.
+    struct Tuning {
+        float distance, height, stiffness, lookHeight, pullPerSpeed, maxPull, radius, minClear,
+            recoverRise;
+    };
+    Tuning Tuned() const;
     Vec3 BehindOf(float yawDegrees) const;
-    float PickRecoveryYaw(const Vec3& position, const Vec3& focus, float rise,
+    float PickRecoveryYaw(const Tuning& k, const Vec3& position, const Vec3& focus,
                           const RigidBody* body) const;
 
     bool mPlaced = false;
