@@ -22,7 +22,7 @@ namespace {
 struct ChaseView {
     float distance, height;
 };
-constexpr ChaseView kViews[] = {{7.5f, 2.6f}, {11.0f, 4.0f}, {4.8f, 1.7f}};
+constexpr ChaseView kViews[] = {{10.0f, 3.2f}, {13.0f, 4.4f}, {7.5f, 2.6f}};
 constexpr int kViewCount = static_cast<int>(sizeof kViews / sizeof kViews[0]);
 
 // Group offsets from the screen's bottom corners, canvas units.

@@ -4,6 +4,7 @@
 
 #include "core/scene_object.h"
 #include "core/time.h"
+#include "platform/physics3d.h"
 
 namespace stuntway {
 
@@ -12,10 +13,14 @@ void SmoothFollowCamera::Describe(Describer<SmoothFollowCamera>& d) {
         .Field("distance", &SmoothFollowCamera::distance)
         .Field("height", &SmoothFollowCamera::height)
         .Field("damping", &SmoothFollowCamera::damping)
-        .Field("heightDamping", &SmoothFollowCamera::heightDamping);
+        .Field("heightDamping", &SmoothFollowCamera::heightDamping)
+        .Field("radius", &SmoothFollowCamera::radius);
 }
 
-void SmoothFollowCamera::OnEnable() { mPlaced = false; }
+void SmoothFollowCamera::OnEnable() {
+    mPlaced = false;
+    mClearance.Reset();
+}
 
 void SmoothFollowCamera::YieldThisFrame() { mYieldFrame = Time::FrameCount() + 1; }
 
@@ -39,8 +44,11 @@ void SmoothFollowCamera::OnLateFrame() {
     Vec3 behind = Quat::AngleAxis(mYaw, Vec3::Up()) * Vec3::Forward();
     Vec3 p = t.Position() - behind * distance;
     p.y = mHeight;
+    // It looks at the target's origin; the view from there to the camera is kept clear.
+    mClearance.radius = radius;
     Transform& self = Pose();
-    self.SetPosition(p);
+    self.SetPosition(mClearance.Place(t.Position(), p, RigidBodyAbove(*target),
+                                      Time::DeltaTime()));
     self.LookAt(t.Position());
 }
 
