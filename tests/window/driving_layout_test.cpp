@@ -121,11 +121,10 @@ TEST_P(DrivingLayoutTest, ReadoutsPadsPanelAndBannerStayApart) {
     Time::SetTimeScale(0.5f);
     GCPlayUI::inst->speedresuce();
     FramesUntil([] { return false; }, 0.2);
-    Handle<DrivingHud> hud = FindObjectOfType<DrivingHud>();
-    ASSERT_TRUE(hud);
-    EXPECT_TRUE(hud->Signs() & DrivingHud::SlowMotion);
     ASSERT_NO_FATAL_FAILURE(ExpectDrivingLaidOut("hud_drive_" + size + ".png"));
-    EXPECT_EQ(hud->nitroText->text, "NITRO ON");
+    Handle<DrivingHud> hud = FindObjectOfType<DrivingHud>();
+    EXPECT_TRUE(hud && (hud->Signs() & DrivingHud::SlowMotion));
+    EXPECT_TRUE(hud && hud->nitroText && hud->nitroText->text == "NITRO ON");
 
     // The settings panel open: clear of the pedals (GAS and NITRO) and the top buttons.
     GCPlayUI::inst->toglee();
