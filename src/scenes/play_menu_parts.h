@@ -7,6 +7,7 @@
 #include "game_flow/failure.h"
 #include "game_flow/gameplay_controller.h"
 #include "vehicles/driving_controls.h"
+#include "vehicles/driving_hud.h"
 
 namespace stuntway {
 
@@ -30,9 +31,12 @@ struct PlayMenuParts {
     Handle<Image> reviveFill;
     Handle<Button> reviveButton;
     DrivingControls* controls = nullptr;
+    DrivingHud* hud = nullptr;                // the driving readouts, on the driving panel
 
     // Filled by the tracks.
     GCFailScript* chosenFail = nullptr;       // the failure volume of the chosen level
+    std::vector<Handle<SceneObject>> chosenCheckpoints;   // its checkpoints, in chain order
+    float chosenTimeLimit = 0;                // s; 0 when the chosen level has no track
 };
 
 // Builds the canvas with every panel of the scene and binds its buttons to the controllers.

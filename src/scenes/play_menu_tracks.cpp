@@ -73,6 +73,8 @@ TrackSet BuildTracks(PlayMenuParts& parts, int mode, int level) {
                 set.start.rotation = objs.startRotation;
                 set.extras.stuntViewpoint = objs.stuntViewpoint;
                 set.levelHasBoost = static_cast<bool>(objs.boostMarker.Exists());
+                parts.chosenCheckpoints = objs.checkpoints;
+                parts.chosenTimeLimit = track.Data().timeLimit;
             }
             track.Object().SetActive(false);
             lists[m]->emplace_back(&track.Object());

@@ -4,6 +4,7 @@
 #include "game_flow/showroom.h"
 #include "scenes/play_menu_parts.h"
 #include "scenes/ui_builder.h"
+#include "vehicles/driving_hud.h"
 
 namespace stuntway {
 namespace {
@@ -26,45 +27,118 @@ SceneObject& Dialog(SceneObject& canvas, const char* name, Vec2 size, const char
     return box;
 }
 
+// Speed and gear at the bottom centre, between the steering and the pedal buttons.
+void BuildSpeedometer(SceneObject& rc, DrivingHud& hud) {
+    SceneObject& box = MakePanel(rc, "Speedometer", Place::At({0.5f, 0}, {0, 62}, {236, 92}),
+                                 palette::kDark, "rounded");
+    box.GetComponent<Image>()->raycastTarget = false;
+    Text& speed = MakeText(box, "SpeedText", Place::At({0, 0.5f}, {80, 8}, {140, 60}), "0", 52,
+                           Color::White(), Text::Align::Right);
+    speed.bold = true;
+    hud.speedText = &speed;
+    MakeText(box, "SpeedUnit", Place::At({0, 0}, {108, 14}, {84, 20}), "KM/H", 16,
+             palette::kYellow, Text::Align::Right);
+    MakeText(box, "GearLabel", Place::At({1, 1}, {-40, -16}, {64, 20}), "GEAR", 14,
+             palette::kYellow);
+    Text& gear = MakeText(box, "GearText", Place::At({1, 0.5f}, {-40, -8}, {64, 52}), "N", 42);
+    gear.bold = true;
+    hud.gearText = &gear;
+}
+
+// The clock and the checkpoints at the top centre, below the banner strip.
+void BuildLevelProgress(SceneObject& rc, DrivingHud& hud) {
+    Text& time = MakeText(rc, "TimeText", Place::At({0.5f, 1}, {0, -102}, {320, 44}), "0:00", 34);
+    time.bold = true;
+    hud.timeText = &time;
+    SceneObject& group =
+        MakeWidget(rc, "CheckpointGroup", Place::At({0.5f, 1}, {0, -146}, {320, 40}));
+    hud.checkpointGroup = &group;
+    Text& count = MakeText(group, "CheckpointText", Place::At({0.5f, 1}, {0, -12}, {320, 24}),
+                           "CHECKPOINT 0/0", 20);
+    count.bold = true;
+    hud.checkpointText = &count;
+    hud.checkpointBar = &MakeSlider(group, "CheckpointBar",
+                                    Place::At({0.5f, 0}, {0, 7}, {240, 10}), 0, 1, palette::kGreen);
+}
+
+// The zone and speed-setting sign under the health and nitro readouts, with tinted screen edges.
+void BuildSign(SceneObject& rc, DrivingHud& hud) {
+    SceneObject& group = MakeWidget(rc, "SignGroup", Place::Fill());
+    hud.signGroup = &group;
+    auto tint = [&](SceneObject& o) {
+        Image& image = *o.GetComponent<Image>();
+        image.raycastTarget = false;
+        hud.signTints.emplace_back(&image);
+    };
+    const Color edge{1, 1, 1, 0.5f};
+    tint(MakePanel(group, "SignEdgeLeft", {{0, 0}, {0, 1}, {6, 0}, {12, 0}}, edge));
+    tint(MakePanel(group, "SignEdgeRight", {{1, 0}, {1, 1}, {-6, 0}, {12, 0}}, edge));
+    SceneObject& badge = MakePanel(group, "SignBadge", Place::At({0, 1}, {160, -372}, {280, 36}),
+                                   palette::kDark, "rounded");
+    badge.GetComponent<Image>()->raycastTarget = false;
+    tint(MakePanel(badge, "SignIcon", Place::At({0, 0.5f}, {18, 0}, {20, 20}), Color::White(),
+                   "rounded"));
+    Text& name = MakeText(badge, "SignText", Place::At({0, 0.5f}, {152, 0}, {244, 30}), "", 17);
+    name.bold = true;
+    hud.signText = &name;
+    group.SetActive(false);
+}
+
 void BuildDrivingPanel(SceneObject& canvas, PlayMenuParts& parts) {
     GCPlayUI& ui = *parts.ui;
     SceneObject& rc = MakeWidget(canvas, "RcPanel", Place::Fill());
     ui.RcPanel = &rc;
     auto& controls = rc.AddComponent<DrivingControls>();
     parts.controls = &controls;
+    auto& hud = rc.AddComponent<DrivingHud>();
+    hud.controls = &controls;
+    parts.hud = &hud;
 
+    // The left column: pause, the speed settings, then health, nitro and the sign.
     Btn(rc, "PauseButton", Place::At({0, 1}, {70, -55}, {100, 80}), "II", palette::kBlue, ui, "OnPause");
     Btn(rc, "SlowButton", Place::At({0, 1}, {70, -150}, {100, 70}), "SLOW", palette::kPurple, ui,
         "speedresuce", {}, 24);
-    Btn(rc, "FastButton", Place::At({0, 1}, {70, -230}, {100, 70}), "FAST", palette::kOrange, ui,
-        "speedinc", {}, 24);
+    Button& fast = Btn(rc, "FastButton", Place::At({0, 1}, {70, -230}, {100, 70}), "FAST",
+                       palette::kOrange, ui, "speedinc", {}, 24);
+    fast.AddListener(Handle<Component>(&hud), "ShowFastSign");
     Btn(rc, "ReverseCamera", Place::At({1, 1}, {-75, -55}, {120, 80}), "LOOK\nBACK", palette::kPurple, ui,
         "cameraReverse", {}, 22);
     Btn(rc, "SettingsToggle", Place::At({1, 1}, {-205, -55}, {110, 80}), "SET", palette::kDark, ui,
         "toglee", {}, 26);
 
-    MakeText(rc, "HealthLabel", Place::At({0.5f, 1}, {-250, -45}, {140, 40}), "HEALTH", 24);
-    Slider& health = MakeSlider(rc, "carhealth", Place::At({0.5f, 1}, {0, -45}, {360, 28}), 0, 30,
+    MakeText(rc, "HealthLabel", Place::At({0, 1}, {65, -290}, {90, 26}), "HEALTH", 20).bold = true;
+    Slider& health = MakeSlider(rc, "carhealth", Place::At({0, 1}, {195, -290}, {160, 22}), 0, 30,
                                 palette::kRed);
     health.SetValue(30);
     parts.carhealth = &health;
+    SceneObject& nitro = MakePanel(rc, "NitroLamp", Place::At({0, 1}, {110, -328}, {180, 34}),
+                                   Color{0.3f, 0.32f, 0.38f, 0.9f}, "rounded");
+    nitro.GetComponent<Image>()->raycastTarget = false;
+    hud.nitroLamp = nitro.GetComponent<Image>();
+    Text& nitroText = MakeText(nitro, "NitroText", Place::Fill(), "NITRO READY", 18);
+    nitroText.bold = true;
+    hud.nitroText = &nitroText;
+    BuildSign(rc, hud);
+    BuildSpeedometer(rc, hud);
+    BuildLevelProgress(rc, hud);
 
-    // The sliding settings panel: control schemes and the camera view.
-    SceneObject& settings = MakePanel(rc, "SettingsPanel", Place::At({1, 0.5f}, {150, 40}, {250, 340}),
+    // The sliding settings panel: control schemes and the camera view. It opens between the
+    // pedals and the top-right buttons, clear of both.
+    SceneObject& settings = MakePanel(rc, "SettingsPanel", Place::At({1, 0.5f}, {150, 100}, {250, 300}),
                                       palette::kPanel, "rounded");
     auto& slide = settings.AddComponent<Animator>();
     slide.slideParameter = "Open";
-    slide.closedPosition = {150, 40};
-    slide.openPosition = {-140, 40};
+    slide.closedPosition = {150, 100};
+    slide.openPosition = {-140, 100};
     ui.uianim = &slide;
     controls.uianim = &slide;
     parts.settingsPanel = &settings;
-    MakeText(settings, "Title", Place::At({0.5f, 1}, {0, -35}, {230, 40}), "CONTROLS", 28, palette::kYellow);
-    Btn(settings, "SchemeButtons", Place::Centre({0, 60}, {210, 70}), "STEER LEFT", palette::kBlue,
+    MakeText(settings, "Title", Place::At({0.5f, 1}, {0, -28}, {230, 36}), "CONTROLS", 26, palette::kYellow);
+    Btn(settings, "SchemeButtons", Place::Centre({0, 50}, {210, 66}), "STEER LEFT", palette::kBlue,
         controls, "SetControlScheme", {Value(0)}, 24);
-    Btn(settings, "SchemeMirror", Place::Centre({0, -20}, {210, 70}), "STEER RIGHT", palette::kBlue,
+    Btn(settings, "SchemeMirror", Place::Centre({0, -28}, {210, 66}), "STEER RIGHT", palette::kBlue,
         controls, "SetControlScheme", {Value(1)}, 24);
-    Btn(settings, "CameraButton", Place::Centre({0, -110}, {210, 70}), "CAMERA", palette::kGreen,
+    Btn(settings, "CameraButton", Place::Centre({0, -106}, {210, 66}), "CAMERA", palette::kGreen,
         controls, "SwitchCamera", {}, 26);
 
     SceneObject& steer = MakeWidget(rc, "SteerGroup", Place::At({0, 0}, {230, 130}, {380, 170}));
@@ -80,7 +154,7 @@ void BuildDrivingPanel(SceneObject& canvas, PlayMenuParts& parts) {
         "ThrottlePress", {}, 40);
     Btn(pedals, "Brake", Place::Centre({-50, -25}, {160, 150}), "BRAKE", palette::kRed, controls,
         "BrakePress", {}, 32);
-    Btn(pedals, "Handbrake", Place::Centre({-180, 90}, {120, 90}), "DRIFT", palette::kPurple, controls,
+    Btn(pedals, "Handbrake", Place::Centre({-180, 100}, {120, 90}), "DRIFT", palette::kPurple, controls,
         "HandbrakePress", {}, 24);
     Btn(pedals, "Nitro", Place::Centre({-50, 110}, {130, 90}), "NITRO", palette::kOrange, controls,
         "NitroPress", {}, 28);
@@ -91,7 +165,7 @@ void BuildShowroom(SceneObject& canvas, PlayMenuParts& parts) {
     GCPlayUI& ui = *parts.ui;
     SceneObject& room = MakeWidget(canvas, "CarSelectionPanel", Place::Fill());
     ui.CarSelectionPanel = &room;
-    MakeText(room, "Title", Place::At({0.5f, 1}, {0, -60}, {700, 80}), "GARAGE", 60, palette::kYellow).bold =
+    MakeText(room, "Title", Place::At({0.5f, 1}, {0, -122}, {700, 80}), "GARAGE", 60, palette::kYellow).bold =
         true;
     Btn(room, "GarageHome", Place::At({0, 1}, {100, -60}, {160, 80}), "HOME", palette::kRed, ui, "OnHome");
     SceneObject& cashBox = MakePanel(room, "CashBox", Place::At({1, 1}, {-150, -60}, {260, 70}),
@@ -250,7 +324,7 @@ void BuildPlayMenuScreens(PlayMenuParts& parts) {
     BuildShowroom(canvas, parts);
 
     // Messages of the track and the vehicle sit outside the driving panel, which they outlive.
-    Text& saved = MakeText(canvas, "PointSaved", Place::At({0.5f, 1}, {0, -130}, {600, 60}), "POINT SAVED",
+    Text& saved = MakeText(canvas, "PointSaved", Place::At({0.5f, 1}, {0, -205}, {600, 60}), "POINT SAVED",
                            44, palette::kGreen);
     saved.bold = true;
     saved.Object().SetActive(false);
@@ -290,6 +364,9 @@ void WirePlayMenuScreens(PlayMenuParts& parts) {
     if (ui.carscam && ui.dummy)
         ui.carscam->AddComponent<ShowroomTurntable>().pivot = ui.dummy->Pose().Position() + Vec3{0, 0.2f, 0};
     parts.controls->rccam = ui.rccam;
+    parts.hud->checkpoints = parts.chosenCheckpoints;
+    parts.hud->timeLimit = parts.chosenTimeLimit;
+    parts.hud->respawn = ui.dummy;
     for (GCFailScript* fail : parts.failVolumes) {
         fail->FailPanel = parts.failPanel;
         fail->revivePanel = parts.revivePanel;
