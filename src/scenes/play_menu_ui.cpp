@@ -181,10 +181,10 @@ void BuildShowroom(SceneObject& canvas, PlayMenuParts& parts) {
     // The model on show: its name and place under the title, its handling in a card at the
     // bottom right; the lock sits beside the price, clear of the car.
     auto& card = room.AddComponent<ShowroomCard>();
-    Text& name = MakeText(room, "ModelName", Place::At({0.5f, 1}, {0, -135}, {760, 60}), "", 46);
+    Text& name = MakeText(room, "ModelName", Place::At({0.5f, 1}, {0, -196}, {760, 56}), "", 46);
     name.bold = true;
     card.modelName = &name;
-    Text& place = MakeText(room, "ModelPlace", Place::At({0.5f, 1}, {0, -186}, {200, 40}), "", 30);
+    Text& place = MakeText(room, "ModelPlace", Place::At({0.5f, 1}, {0, -242}, {200, 36}), "", 30);
     place.bold = true;
     card.modelPlace = &place;
     SceneObject& stats = MakePanel(room, "HandlingCard", Place::At({1, 0}, {-230, 115}, {400, 180}),
