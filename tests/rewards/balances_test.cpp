@@ -266,18 +266,6 @@ TEST_F(RewardsTest, TheMatchingGameAsksForAnInterstitialOnlyWhenSpinCountIsOne) 
     EXPECT_EQ(Interstitials(), before);
 }
 
-// A memory store whose commits fail while `fail` is set.
-class FailingStore : public MemorySettingsStore {
-public:
-    bool fail = false;
-    bool Commit() override {
-        if (!fail) return MemorySettingsStore::Commit();
-        Rollback();
-        return false;
-    }
-    StoreFault LastFault() const override { return fail ? StoreFault::Full : StoreFault::None; }
-};
-
 class RefusedStoreTest : public RewardsTest {
 protected:
     void SetUp() override {

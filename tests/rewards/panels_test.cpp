@@ -98,20 +98,8 @@ TEST_F(PanelsTest, AnExchangeBeyondThirtyTwoBitsIsClampedAndLogged) {
     EXPECT_GE(ErrorsContaining("ExchangeCoins"), 1);
 }
 
-// A memory store whose commits fail while `fail` is set.
-class RefusingStore : public MemorySettingsStore {
-public:
-    bool fail = false;
-    bool Commit() override {
-        if (!fail) return MemorySettingsStore::Commit();
-        Rollback();
-        return false;
-    }
-    StoreFault LastFault() const override { return fail ? StoreFault::Io : StoreFault::None; }
-};
-
 TEST_F(PanelsTest, AnExchangeThatCannotBeStoredChangesNothingAndSaysSo) {
-    RefusingStore store;
+    FailingStore store;
     Settings::Use(&store);
     Returning(1000, 3, 5);
     WithExchange(true);

@@ -24,8 +24,21 @@
 #include "rewards/minigames_ads.h"
 #include "rewards/try_manager.h"
 #include "services/ads_manager.h"
+#include "services/ads_test_setup.h"
 
 namespace stuntway::testing {
+
+// A memory store whose commits fail while `fail` is set.
+class FailingStore : public MemorySettingsStore {
+public:
+    bool fail = false;
+    bool Commit() override {
+        if (!fail) return MemorySettingsStore::Commit();
+        Rollback();
+        return false;
+    }
+    StoreFault LastFault() const override { return fail ? StoreFault::Full : StoreFault::None; }
+};
 
 class RewardsTest : public ::testing::Test {
 protected:
@@ -125,15 +138,7 @@ private:
         games.clear();
         if (withAdsManager) {
             SceneObject& adsObject = CreateObject("Ads");
-            auto& ads = adsObject.AddComponent<KarvoAdsManager>();
-            ads.AppIdAndroid = "sw-app-pub-1111222233334444~1234567890";
-            ads.BannerIDAndroid = "sw-app-pub-1111222233334444/1000000001";
-            ads.InterstitialIDAndroid = "sw-app-pub-1111222233334444/1000000002";
-            ads.RewardedIDAndroid = "sw-app-pub-1111222233334444/1000000003";
-            ads.REWARDED_ID_ANDROID = "1234567";
-            SceneObject& panel = adsObject.AddChild("LoadingPanel");
-            panel.SetActive(false);
-            ads._loadingpanel = &panel;
+            AddTestAdsManager(adsObject);
         }
         SceneObject& adsHook = CreateObject("MiniGamesAds");
         adsHook.AddComponent<Canvas>();

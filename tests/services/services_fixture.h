@@ -16,6 +16,7 @@
 #include "core/time.h"
 #include "services/ads_manager.h"
 #include "services/analytics_manager.h"
+#include "services/ads_test_setup.h"
 
 namespace stuntway::testing {
 
@@ -61,15 +62,7 @@ protected:
             if (withAnalytics) CreateObject("Analytics").AddComponent<KarvoAnalyticsManager>();
             if (withAds) {
                 SceneObject& adsObject = CreateObject("Ads");
-                auto& ads = adsObject.AddComponent<KarvoAdsManager>();
-                ads.AppIdAndroid = "sw-app-pub-1111222233334444~1234567890";
-                ads.BannerIDAndroid = "sw-app-pub-1111222233334444/1000000001";
-                ads.InterstitialIDAndroid = "sw-app-pub-1111222233334444/1000000002";
-                ads.RewardedIDAndroid = "sw-app-pub-1111222233334444/1000000003";
-                ads.REWARDED_ID_ANDROID = "1234567";
-                SceneObject& panel = adsObject.AddChild("LoadingPanel");
-                panel.SetActive(false);
-                ads._loadingpanel = &panel;
+                auto& ads = AddTestAdsManager(adsObject);
                 if (configureAds) configureAds(ads);
             }
             callerObject = &CreateObject("Caller");
