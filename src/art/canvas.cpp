@@ -28,20 +28,6 @@ std::map<std::string, std::shared_ptr<const PicturePainter>, std::less<>>& ArtPa
 
 }  // namespace
 
-Rgba Mix(Rgba a, Rgba b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-            a.a + (b.a - a.a) * t};
-}
-
-Rgba Hex(unsigned rgb, float a) {
-    return {((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f, a};
-}
-
-float Smooth(float e0, float e1, float x) {
-    float t = Clamp01((x - e0) / (e1 - e0));
-    return t * t * (3 - 2 * t);
-}
-
 float Hash(int x, int y) {
     unsigned h = static_cast<unsigned>(x) * 374761393u + static_cast<unsigned>(y) * 668265263u;
     h = (h ^ (h >> 13)) * 1274126177u;
@@ -125,13 +111,15 @@ PictureData Canvas::Finish() const {
     p.width = mW;
     p.height = mH;
     p.rgba.resize(mPx.size() * 4);
-    for (std::size_t i = 0; i < mPx.size(); ++i) {
-        const Rgba& c = mPx[i];
-        p.rgba[i * 4 + 0] = static_cast<std::uint8_t>(std::lround(Clamp01(c.r) * 255));
-        p.rgba[i * 4 + 1] = static_cast<std::uint8_t>(std::lround(Clamp01(c.g) * 255));
-        p.rgba[i * 4 + 2] = static_cast<std::uint8_t>(std::lround(Clamp01(c.b) * 255));
-        p.rgba[i * 4 + 3] = static_cast<std::uint8_t>(std::lround(Clamp01(c.a) * 255));
-    }
+    ForRows(0, mH, mW, [&](int y0, int y1) {
+        for (std::size_t i = std::size_t(y0) * mW; i < std::size_t(y1) * mW; ++i) {
+            const Rgba& c = mPx[i];
+            p.rgba[i * 4 + 0] = static_cast<std::uint8_t>(std::lround(Clamp01(c.r) * 255));
+            p.rgba[i * 4 + 1] = static_cast<std::uint8_t>(std::lround(Clamp01(c.g) * 255));
+            p.rgba[i * 4 + 2] = static_cast<std::uint8_t>(std::lround(Clamp01(c.b) * 255));
+            p.rgba[i * 4 + 3] = static_cast<std::uint8_t>(std::lround(Clamp01(c.a) * 255));
+        }
+    });
     return p;
 }
 

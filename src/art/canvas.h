@@ -16,9 +16,18 @@ struct Rgba {
     float r = 0, g = 0, b = 0, a = 0;
 };
 
-Rgba Mix(Rgba a, Rgba b, float t);
-Rgba Hex(unsigned rgb, float a = 1);                  // 0xRRGGBB
-float Smooth(float e0, float e1, float x);            // smoothstep
+// Inline: painters call these for every texel.
+inline Rgba Mix(Rgba a, Rgba b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+            a.a + (b.a - a.a) * t};
+}
+inline Rgba Hex(unsigned rgb, float a = 1) {   // 0xRRGGBB
+    return {((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f, a};
+}
+inline float Smooth(float e0, float e1, float x) {   // smoothstep
+    float t = Clamp01((x - e0) / (e1 - e0));
+    return t * t * (3 - 2 * t);
+}
 float Hash(int x, int y);                             // 0..1, the same on every run
 float Noise1(float x, int seed);                      // smooth 1D value noise, 0..1
 
