@@ -1,12 +1,17 @@
 #include "art/backgrounds.h"
 
 #include <cmath>
+#include <vector>
 
 #include "art/canvas.h"
 #include "art/names.h"
 
 namespace stuntway::art {
 namespace {
+
+// The splash is painted while the window opens, on the way to the first frame: its rows are
+// split over a few threads.
+constexpr int kThreads = 4;
 
 struct Sky {
     Rgba top, horizon, sun, mountainsFar, mountainsNear, ground;
@@ -18,6 +23,7 @@ struct Sky {
 PictureData Landscape(const Sky& s, int seed, bool track) {
     const int w = 960, h = 540;
     Canvas p(w, h);
+    p.SetThreads(kThreads);
     float horizon = h * 0.62f;
     p.Fill([&](float x, float y) {
         Rgba c = Mix(s.top, s.horizon, Smooth(0, horizon, y));
@@ -28,21 +34,37 @@ PictureData Landscape(const Sky& s, int seed, bool track) {
             c = Mix(c, Rgba{1, 1, 1, 1}, 0.8f);
         return c;
     });
+    float sunR = h * 0.07f, sunX = s.sunX * w, sunY = s.sunY * h;
     p.Shape([&](float x, float y) { return Circle(x, y, s.sunX * w, s.sunY * h, h * 0.07f); },
-            [&](float, float) { return Mix(s.sun, Rgba{1, 1, 1, 1}, 0.4f); });
+            [&](float, float) { return Mix(s.sun, Rgba{1, 1, 1, 1}, 0.4f); },
+            p.Around(sunX - sunR, sunY - sunR, sunX + sunR, sunY + sunR));
+    // A ridge's height depends on x alone: once per column (at the texel centres Shape asks
+    // for), then looked up.
     auto ridge = [&](float x, float base, float amp, float freq, int sd) {
         return base - amp * (Noise1(x * freq, sd) * 0.7f + Noise1(x * freq * 2.7f, sd + 9) * 0.3f);
     };
-    p.Shape([&](float x, float y) { return ridge(x, horizon, h * 0.22f, 0.006f, seed) - y; },
+    auto columns = [&](auto height) {
+        std::vector<float> top(w);
+        for (int x = 0; x < w; ++x) top[x] = height(x + 0.5f);
+        return top;
+    };
+    float farAmp = h * 0.22f, nearAmp = h * 0.16f;
+    std::vector<float> far =
+        columns([&](float x) { return ridge(x, horizon, farAmp, 0.006f, seed); });
+    std::vector<float> near =
+        columns([&](float x) { return ridge(x, horizon + 30, nearAmp, 0.011f, seed + 3); });
+    auto at = [](const std::vector<float>& top, float x) { return top[static_cast<int>(x)]; };
+    p.Shape([&](float x, float y) { return at(far, x) - y; },
             [&](float, float y) {
                 return Mix(s.mountainsFar, s.horizon, 0.25f * Smooth(horizon - 80, horizon, y));
-            });
-    p.Shape([&](float x, float y) {
-                return ridge(x, horizon + 30, h * 0.16f, 0.011f, seed + 3) - y;
             },
-            [&](float, float) { return s.mountainsNear; });
+            p.Around(0, horizon - farAmp, w, h));
+    p.Shape([&](float x, float y) { return at(near, x) - y; },
+            [&](float, float) { return s.mountainsNear; },
+            p.Around(0, horizon + 30 - nearAmp, w, h));
     p.Shape([&](float, float y) { return horizon + 28 - y; },
-            [&](float, float y) { return Mix(s.mountainsNear, s.ground, Smooth(horizon, h, y)); });
+            [&](float, float y) { return Mix(s.mountainsNear, s.ground, Smooth(horizon, h, y)); },
+            p.Around(0, horizon + 28, w, h));
     if (track) {
         Rgba deck = Mix(s.mountainsNear, Rgba{0, 0, 0, 1}, 0.45f);
         // The deck rises from the left, runs level, then kicks up into a ramp.
@@ -52,29 +74,31 @@ PictureData Landscape(const Sky& s, int seed, bool track) {
             if (t < 0.72f) return h * 0.5f;
             return h * (0.5f - 0.16f * Smooth(0.72f, 0.86f, t));
         };
+        std::vector<float> deckTop = columns(deckY);
         p.Shape([&](float x, float y) {
                     if (x > w * 0.86f) return 1.0f;
-                    float top = deckY(x);
+                    float top = at(deckTop, x);
                     return std::max(top - y, y - (top + 12));
                 },
-                [&](float, float) { return deck; });
+                [&](float, float) { return deck; },
+                p.Around(0, h * 0.34f, w * 0.86f, h * 0.72f + 12));
         for (int i = 0; i < 9; ++i) {
             float px = w * (0.1f + i * 0.085f);
             float top = deckY(px) + 10;
             p.Shape([&](float x, float y) { return std::max(std::fabs(x - px) - 5, top - y); },
-                    [&](float, float) { return deck; });
+                    [&](float, float) { return deck; }, p.Around(px - 5, top, px + 5, h));
         }
         // A car flying off the ramp.
         float cx = w * 0.92f, cy = h * 0.24f;
         p.Shape([&](float x, float y) { return RoundedBox(x, y, cx, cy, 34, 10, 5); },
-                [&](float, float) { return deck; });
+                [&](float, float) { return deck; }, p.Around(cx - 34, cy - 10, cx + 34, cy + 10));
         p.Shape([&](float x, float y) { return RoundedBox(x, y, cx - 4, cy - 13, 18, 8, 6); },
-                [&](float, float) { return deck; });
+                [&](float, float) { return deck; }, p.Around(cx - 22, cy - 21, cx + 14, cy - 5));
         p.Shape([&](float x, float y) {
                     return std::min(Circle(x, y, cx - 20, cy + 11, 8),
                                     Circle(x, y, cx + 20, cy + 11, 8));
                 },
-                [&](float, float) { return deck; });
+                [&](float, float) { return deck; }, p.Around(cx - 28, cy + 3, cx + 28, cy + 19));
     }
     PictureData out = p.Finish();
     out.cover = true;
@@ -87,6 +111,7 @@ enum class Pattern { Rays, FloorGrid, HazardStripes };
 PictureData PanelBackground(Rgba top, Rgba bottom, Pattern pattern) {
     const int w = 960, h = 540;
     Canvas p(w, h);
+    p.SetThreads(kThreads);
     p.Fill([&](float x, float y) {
         Rgba c = Mix(top, bottom, y / h);
         float v = 0;

@@ -1,8 +1,13 @@
 #include "art/canvas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "core/log.h"
@@ -11,24 +16,17 @@
 namespace stuntway::art {
 namespace {
 
-// Anti-aliased coverage of a signed distance (negative inside), in texels.
-float Cover(float d) { return Clamp01(0.5f - d); }
+std::atomic<bool> gPlain{false};
+
+// Below this many texels a shape is painted on the calling thread: starting threads costs more.
+constexpr long kTexelsPerThread = 32 * 1024;
+
+std::map<std::string, std::shared_ptr<const PicturePainter>, std::less<>>& ArtPainters() {
+    static std::map<std::string, std::shared_ptr<const PicturePainter>, std::less<>> painters;
+    return painters;
+}
 
 }  // namespace
-
-Rgba Mix(Rgba a, Rgba b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-            a.a + (b.a - a.a) * t};
-}
-
-Rgba Hex(unsigned rgb, float a) {
-    return {((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f, a};
-}
-
-float Smooth(float e0, float e1, float x) {
-    float t = Clamp01((x - e0) / (e1 - e0));
-    return t * t * (3 - 2 * t);
-}
 
 float Hash(int x, int y) {
     unsigned h = static_cast<unsigned>(x) * 374761393u + static_cast<unsigned>(y) * 668265263u;
@@ -44,38 +42,68 @@ float Noise1(float x, int seed) {
 }
 
 void RegisterPicture(const char* name, PicturePainter painter) {
-    if (!Pictures::Register(name, std::move(painter)))
+    auto shared = std::make_shared<const PicturePainter>(std::move(painter));
+    if (!*shared || !Pictures::Register(name, [shared] { return (*shared)(); })) {
         Log::Error(std::string("art: the picture \"") + name + "\" is registered twice");
+        return;
+    }
+    ArtPainters().emplace(name, std::move(shared));
+}
+
+const PicturePainter* ArtPainter(std::string_view name) {
+    auto it = ArtPainters().find(name);
+    return it == ArtPainters().end() ? nullptr : it->second.get();
 }
 
 // ---- canvas ---------------------------------------------------------------------------------
 
 Canvas::Canvas(int w, int h) : mW(w), mH(h), mPx(static_cast<std::size_t>(w) * h) {}
 
-void Canvas::Blend(int x, int y, Rgba c, float coverage) {
-    if (x < 0 || y < 0 || x >= mW || y >= mH || coverage <= 0) return;
-    Rgba& d = mPx[static_cast<std::size_t>(y) * mW + x];
-    float a = Clamp01(c.a * coverage);
-    float outA = a + d.a * (1 - a);
-    if (outA <= 0) return;
-    d.r = (c.r * a + d.r * d.a * (1 - a)) / outA;
-    d.g = (c.g * a + d.g * d.a * (1 - a)) / outA;
-    d.b = (c.b * a + d.b * d.a * (1 - a)) / outA;
-    d.a = outA;
+void Canvas::SetThreads(int threads) { mThreads = std::clamp(threads, 1, 16); }
+
+void Canvas::PaintPlainly(bool plain) { gPlain.store(plain); }
+
+Area Canvas::Around(float left, float top, float right, float bottom) const {
+    // A texel is touched when the distance at its centre is under half a texel; two texels of
+    // margin on each side keep the rounding of the bounds well clear of that.
+    auto on = [](float v, int n) { return static_cast<int>(Clamp(v, 0, static_cast<float>(n))); };
+    auto lo = [&](float v, int n) { return std::isfinite(v) ? on(std::floor(v) - 2, n) : 0; };
+    auto hi = [&](float v, int n) { return std::isfinite(v) ? on(std::ceil(v) + 2, n) : n; };
+    return {lo(left, mW), lo(top, mH), hi(right, mW), hi(bottom, mH)};
 }
 
-void Canvas::Shape(const std::function<float(float, float)>& sdf,
-                   const std::function<Rgba(float, float)>& shade) {
-    for (int y = 0; y < mH; ++y)
-        for (int x = 0; x < mW; ++x) {
-            float px = x + 0.5f, py = y + 0.5f;
-            float c = Cover(sdf(px, py));
-            if (c > 0) Blend(x, y, shade(px, py), c);
-        }
+Area Canvas::Clip(Area a) const {
+    if (gPlain.load(std::memory_order_relaxed)) return {0, 0, mW, mH};
+    return {std::max(a.x0, 0), std::max(a.y0, 0), std::min(a.x1, mW), std::min(a.y1, mH)};
 }
 
-void Canvas::Fill(const std::function<Rgba(float, float)>& shade) {
-    Shape([](float, float) { return -1.0f; }, shade);
+void Canvas::ForRows(int y0, int y1, int width,
+                     const std::function<void(int, int)>& band) const {
+    long texels = static_cast<long>(y1 - y0) * width;
+    int n = gPlain.load(std::memory_order_relaxed)
+                ? 1
+                : static_cast<int>(std::min<long>(mThreads, texels / kTexelsPerThread));
+    static const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    n = std::min({n, y1 - y0, cores});
+    if (n <= 1) {
+        band(y0, y1);
+        return;
+    }
+    // Each texel is painted by exactly one band, from its own values alone: the split changes
+    // which thread paints a row, never what it paints.
+    std::vector<std::thread> others;
+    others.reserve(static_cast<std::size_t>(n - 1));
+    int rows = y1 - y0;
+    int started = 1;
+    try {
+        for (; started < n; ++started)
+            others.emplace_back(band, y0 + rows * started / n, y0 + rows * (started + 1) / n);
+    } catch (const std::system_error&) {
+        // No thread to be had: the bands not started are painted here.
+    }
+    band(y0, y0 + rows / n);
+    for (int i = started; i < n; ++i) band(y0 + rows * i / n, y0 + rows * (i + 1) / n);
+    for (std::thread& t : others) t.join();
 }
 
 PictureData Canvas::Finish() const {
@@ -83,13 +111,15 @@ PictureData Canvas::Finish() const {
     p.width = mW;
     p.height = mH;
     p.rgba.resize(mPx.size() * 4);
-    for (std::size_t i = 0; i < mPx.size(); ++i) {
-        const Rgba& c = mPx[i];
-        p.rgba[i * 4 + 0] = static_cast<std::uint8_t>(std::lround(Clamp01(c.r) * 255));
-        p.rgba[i * 4 + 1] = static_cast<std::uint8_t>(std::lround(Clamp01(c.g) * 255));
-        p.rgba[i * 4 + 2] = static_cast<std::uint8_t>(std::lround(Clamp01(c.b) * 255));
-        p.rgba[i * 4 + 3] = static_cast<std::uint8_t>(std::lround(Clamp01(c.a) * 255));
-    }
+    ForRows(0, mH, mW, [&](int y0, int y1) {
+        for (std::size_t i = std::size_t(y0) * mW; i < std::size_t(y1) * mW; ++i) {
+            const Rgba& c = mPx[i];
+            p.rgba[i * 4 + 0] = static_cast<std::uint8_t>(std::lround(Clamp01(c.r) * 255));
+            p.rgba[i * 4 + 1] = static_cast<std::uint8_t>(std::lround(Clamp01(c.g) * 255));
+            p.rgba[i * 4 + 2] = static_cast<std::uint8_t>(std::lround(Clamp01(c.b) * 255));
+            p.rgba[i * 4 + 3] = static_cast<std::uint8_t>(std::lround(Clamp01(c.a) * 255));
+        }
+    });
     return p;
 }
 
