@@ -311,6 +311,10 @@ int RunWindowed(const CommandLine& cl) {
     Pictures::KeepOnDisk(PictureCacheDir());
     Pictures::PaintAhead(pictures::kBgSplash);
     Pictures::PaintAhead(pictures::kBgLoading);
+    // Whichever way the run ends, the painters finish before the program's statics go.
+    struct PaintingsSettled {
+        ~PaintingsSettled() { Pictures::WaitForPaintings(); }
+    } paintingsSettled;
     WindowLoopOptions wo;
     wo.width = cl.width;
     wo.height = cl.height;

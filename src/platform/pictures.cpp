@@ -46,9 +46,9 @@ bool PlainName(std::string_view name) {
 
 // Runs on the worker: the kept picture when there is a whole one of this build, else a fresh
 // painting, kept for the next run.
-Painted PaintOrRead(const PicturePainter& paint, const std::string& path) {
+Painted PaintOrRead(const PicturePainter& paint, const std::string& path,
+                    const std::string& stamp) {
     Painted out;
-    const std::string& stamp = ProgramBuildStamp();
     if (path.empty() || stamp.empty()) {
         out.picture = paint();
         return out;
@@ -100,9 +100,16 @@ void Pictures::PaintAhead(std::string_view name) {
     std::string path;
     if (!ahead.diskDir.empty() && PlainName(name))
         path = (std::filesystem::path(ahead.diskDir) / (std::string(name) + ".picture")).string();
-    ahead.pending.emplace(std::string(name), std::async(std::launch::async, [paint, path] {
-                              return PaintOrRead(*paint, path);
+    // The worker keeps its own copies: nothing it reads may go before it ends.
+    ahead.pending.emplace(std::string(name),
+                          std::async(std::launch::async, [paint, path, stamp = ProgramBuildStamp()] {
+                              return PaintOrRead(*paint, path, stamp);
                           }));
+}
+
+void Pictures::WaitForPaintings() {
+    for (auto& [name, painting] : AheadState().pending)
+        if (painting.valid()) painting.wait();
 }
 
 void Pictures::KeepOnDisk(const std::string& dir) {

@@ -39,6 +39,9 @@ public:
     // ready when the window is; Find then waits for it instead of painting. Painters must not
     // share mutable state. No effect for an unknown name or one painted or started before.
     static void PaintAhead(std::string_view name);
+    // Waits for every painting started ahead: a run that ends before its first frame must not
+    // leave a worker painting while the program's statics go.
+    static void WaitForPaintings();
     // Pictures painted ahead are kept in `dir` (made when missing) between runs, under the
     // build's stamp (picture_file.h): a later run of the same build reads them instead of
     // painting. Call it before PaintAhead; empty `dir` keeps nothing.
