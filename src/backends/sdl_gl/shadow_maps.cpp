@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace stuntway::sdl_gl {
 namespace {
@@ -26,7 +27,44 @@ float FarthestMove(const Mat4& a, const Mat4& b, const Bounds& box) {
     return most;
 }
 
+// A box round about its local x axis: how far its points reach from the axle.
+float RadialReach(const Bounds& box) {
+    const float y = std::fabs(box.centre.y) + box.extents.y;
+    const float z = std::fabs(box.centre.z) + box.extents.z;
+    return std::sqrt(y * y + z * z);
+}
+
+float ColumnLength(const Mat4& m, int col) {
+    return std::sqrt(m.At(0, col) * m.At(0, col) + m.At(1, col) * m.At(1, col) +
+                     m.At(2, col) * m.At(2, col));
+}
+
+// FarthestMove for a body round about its local x axis: its axle's ends and its rim, whatever
+// its turn about the axle. A tilt of the axle swings the rim as far as it swings the axle.
+float FarthestMoveRound(const Mat4& a, const Mat4& b, const Bounds& box) {
+    const float radial = RadialReach(box);
+    const float stretch = (std::fabs(ColumnLength(a, 1) - ColumnLength(b, 1)) +
+                           std::fabs(ColumnLength(a, 2) - ColumnLength(b, 2))) * radial;
+    float most = 0;
+    for (int row = 0; row < 3; ++row) {
+        const float axle = a.At(row, 0) - b.At(row, 0);
+        const float centre = a.At(row, 3) - b.At(row, 3) + axle * box.centre.x;
+        const float move =
+            std::fabs(centre) + std::fabs(axle) * (box.extents.x + radial) + stretch;
+        if (std::isnan(move)) return move;
+        most = std::max(most, move);
+    }
+    return most;
+}
+
+constexpr int kForever = 1 << 30;
+
 }  // namespace
+
+float CasterMove(const CasterMark& drawn, const Mat4& now) {
+    return drawn.spinSymmetric ? FarthestMoveRound(drawn.model, now, drawn.local)
+                               : FarthestMove(drawn.model, now, drawn.local);
+}
 
 bool CastersStill(const std::vector<CasterMark>& drawn, const std::vector<CasterMark>& now,
                   float tolerance) {
@@ -34,8 +72,8 @@ bool CastersStill(const std::vector<CasterMark>& drawn, const std::vector<Caster
     for (std::size_t i = 0; i < now.size(); ++i) {
         const CasterMark& a = drawn[i];
         const CasterMark& b = now[i];
-        if (a.key != b.key || a.mesh != b.mesh ||
-            !(FarthestMove(a.model, b.model, b.local) <= tolerance))
+        if (a.key != b.key || a.mesh != b.mesh || a.spinSymmetric != b.spinSymmetric ||
+            !(CasterMove(a, b.model) <= tolerance))
             return false;
     }
     return true;
@@ -52,6 +90,51 @@ bool SameShadowBox(const Mat4& drawn, const Mat4& now, int size, float texels) {
     for (int row = 0; row < 3; ++row)
         if (!(std::fabs(drawn.At(row, 3) - now.At(row, 3)) <= shift)) return false;
     return true;
+}
+
+bool CoversView(const Mat4& drawn, const Vec3& drawnCentre, const ShadowBox& now, float share) {
+    if (!(share >= 0) || !(now.radius > now.viewRadius)) return false;
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row)
+            if (!(std::fabs(drawn.At(row, col) - now.viewProj.At(row, col)) <= 1e-5f))
+                return false;
+    // While the sphere's centre stays within the room, the sphere stays inside the sphere the map
+    // was drawn around, which the map's square and depth range hold.
+    const Vec3 d = now.centre - drawnCentre;
+    return std::sqrt(Dot(d, d)) <= (now.radius - now.viewRadius) * share;
+}
+
+int CasterHistory::StillFrames(const CasterMark& mark, float tolerance) {
+    auto [it, fresh] = mEntries.try_emplace(mark.key);
+    Entry& e = it->second;
+    if (fresh) {
+        e.still = kForever;
+    } else if (e.anchor.mesh != mark.mesh || e.anchor.spinSymmetric != mark.spinSymmetric ||
+               !(CasterMove(e.anchor, mark.model) <= tolerance)) {
+        e.still = 0;
+    } else if (e.seen != mFrame) {
+        e.still = std::min(kForever, e.still + 1);
+    }
+    if (fresh || e.still == 0) e.anchor = mark;
+    e.seen = mFrame;
+    return e.still;
+}
+
+void CasterHistory::EndFrame() {
+    constexpr int kForget = 120;     // frames
+    if (++mFrame % kForget != 0) return;
+    for (auto it = mEntries.begin(); it != mEntries.end();)
+        it = mFrame - it->second.seen > kForget ? mEntries.erase(it) : std::next(it);
+}
+
+const CasterMark* ShadowMaps::Map::Find(std::uintptr_t key) const {
+    auto it = std::lower_bound(byKey.begin(), byKey.end(), key,
+                               [](const auto& entry, std::uintptr_t k) { return entry.first < k; });
+    return it != byKey.end() && it->first == key ? &casters[it->second] : nullptr;
+}
+
+void ShadowMaps::Forget() {
+    for (Map& m : mMaps) m.drawn = false;
 }
 
 void ShadowMaps::Free() {
@@ -120,13 +203,20 @@ ShadowMaps::Plan ShadowMaps::PlanFrame(const Mat4& viewProj,
     return {&last, !holds(0.5f)};
 }
 
-const ShadowMaps::Map& ShadowMaps::Drawn(const Mat4& viewProj, float texel,
+const ShadowMaps::Map& ShadowMaps::Drawn(const ShadowBox& box,
                                          const std::vector<CasterMark>& casters) {
     mLast = 1 - mLast;
     Map& m = mMaps[mLast];
-    m.viewProj = viewProj;
-    m.texel = texel;
+    m.viewProj = box.viewProj;
+    m.radius = box.radius;
+    m.centre = box.centre;
+    m.texel = 2 * box.radius / static_cast<float>(std::max(1, mSize));
+    m.depthRange = box.depthRange;
     m.casters = casters;
+    m.byKey.clear();
+    for (std::size_t i = 0; i < casters.size(); ++i)
+        m.byKey.emplace_back(casters[i].key, static_cast<std::uint32_t>(i));
+    std::sort(m.byKey.begin(), m.byKey.end());
     m.drawn = true;
     return m;
 }
