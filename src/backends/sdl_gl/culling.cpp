@@ -109,7 +109,10 @@ ShadowBox FitCasterBox(const Bounds& casters, const Vec3& lightDirection, int ma
     float sphere = std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z);
     if (!std::isfinite(sphere) || sphere > 1e5f) sphere = 1e5f;
     step = step > 0.01f ? step : 0.01f;
-    float radius = std::max(minRadius > 0 ? minRadius : step, std::ceil(sphere / step) * step);
+    // Half a step of room at least: casters a little off the poses the map was drawn with stay
+    // inside it.
+    float radius =
+        std::max(minRadius > 0 ? minRadius : step, std::ceil(sphere / step + 0.5f) * step);
     if (!std::isfinite(radius) || radius > 1e5f) radius = 1e5f;
     below = std::isfinite(below) ? std::clamp(below, 0.0f, 1e4f) : 0.0f;
     Vec3 dir = lightDirection;
@@ -119,8 +122,9 @@ ShadowBox FitCasterBox(const Bounds& casters, const Vec3& lightDirection, int ma
     const float texel = 2 * radius / static_cast<float>(std::max(1, mapSize));
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
-    const float nearPlane = -c.z - sphere - 1;
-    const float farPlane = -c.z + sphere + below;
+    // The depth range by the rounded radius too: a map keeps its depth scale as the casters turn.
+    const float nearPlane = -c.z - radius - 1;
+    const float farPlane = -c.z + radius + below;
     Mat4 proj = Mat4::Orthographic(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
                                    nearPlane, farPlane);
     return {proj * lightView, radius, casters.centre, sphere, farPlane - nearPlane};

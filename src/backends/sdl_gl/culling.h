@@ -66,8 +66,8 @@ struct ShadowBox {
 
 ShadowBox FitShadowBox(const ShadowBoxInput& in);
 
-// A small map's box around moving casters: their box's sphere, its radius rounded up to whole
-// `step` metres (at least `minRadius`) so that it keeps its size as they turn, its centre moved
+// A small map's box around moving casters: their box's sphere, its radius rounded up past half a
+// `step` more to whole steps (at least `minRadius`) so that it keeps its size as they turn, its centre moved
 // in whole texels of a `mapSize` map. Receivers reach `below` metres past the casters.
 ShadowBox FitCasterBox(const Bounds& casters, const Vec3& lightDirection, int mapSize,
                        float minRadius, float step, float below);

@@ -468,7 +468,12 @@ const ShadowMaps::Map& SceneRenderer::DrawMap(ShadowMaps& maps, const ShadowBox&
                                               const std::vector<CasterMark>& marks) {
     mStats.shadowMapDrawn = true;
     glBindFramebuffer(GL_FRAMEBUFFER, maps.Next().fbo);
-    glViewport(0, 0, maps.Size(), maps.Size());
+    DrawDepth(maps.Size(), box);
+    return maps.Drawn(box, marks);
+}
+
+void SceneRenderer::DrawDepth(int size, const ShadowBox& box) {
+    glViewport(0, 0, size, size);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
@@ -477,7 +482,6 @@ const ShadowMaps::Map& SceneRenderer::DrawMap(ShadowMaps& maps, const ShadowBox&
     DrawBatches(mBatch, true, -1);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return maps.Drawn(box, marks);
 }
 
 void SceneRenderer::ShadowPass(const std::vector<Item>& items, ShadowBoxInput in,
@@ -527,6 +531,7 @@ void SceneRenderer::ShadowPass(const std::vector<Item>& items, ShadowBoxInput in
         // still caster that moved or went.
         GatherCasters(items, wideVolume, viewVolume, tolerance);
         still = drawStill();
+        mStats.waited = true;
         for (Caster& c : mCasters) c.inStillMap = c.still;
     } else if (drifted || settled || !CoversView(last.viewProj, last.centre, wide, 0.5f)) {
         // Ahead, into the spare map: the frame reads the last one. The new map's box may hold
@@ -537,8 +542,8 @@ void SceneRenderer::ShadowPass(const std::vector<Item>& items, ShadowBoxInput in
         mCasters.swap(mAheadCasters);
     }
 
-    // Everything else near the view goes into the small map around it, drawn in the frame that
-    // needs it, and read again while its casters stand within its tolerance.
+    // Everything else near the view goes into the small map around it, drawn a frame ahead with
+    // each caster where its last step takes it.
     mBatch.clear();
     mCasterMarks.clear();
     Bounds around{};
@@ -548,17 +553,47 @@ void SceneRenderer::ShadowPass(const std::vector<Item>& items, ShadowBoxInput in
         mBatch.push_back(c.item);
         mCasterMarks.push_back(c.mark);
     }
+    // The frame reads a map drawn ahead for it, or the one it read last, when the casters stand
+    // within a texel of the quality's shadow map of where they were drawn; else it draws one and
+    // waits.
+    const float movingTolerance =
+        2 * view.radius / static_cast<float>(std::max(1, mQuality.shadowMapSize));
     const ShadowMaps::Map& lastMoving = mMoving.Last();
     const ShadowBox box = mBatch.empty() && lastMoving.drawn
                               ? ShadowBox{lastMoving.viewProj, lastMoving.radius,
                                           lastMoving.centre, 0, lastMoving.depthRange}
                               : FitCasterBox(around, in.lightDirection, mMoving.Size(),
                                              kMovingRadius, kMovingStep, kReceiversBelow);
-    const ShadowMaps::Plan plan = mMoving.PlanFrame(box.viewProj, mCasterMarks);
-    const ShadowMaps::Map* moving = plan.read;
-    if (plan.draw) {
-        const ShadowMaps::Map& drawn = DrawMap(mMoving, box, mCasterMarks);
-        if (!moving) moving = &drawn;
+    const ShadowMaps::Map* moving = mMoving.Holding(box.viewProj, mCasterMarks, movingTolerance);
+    const bool waited = !moving;
+    mStats.waited |= waited && !mCasterMarks.empty();
+    if (!moving) moving = &DrawMap(mMoving, box, mCasterMarks);
+    // Ahead for the next frame: each caster on by its last step, unless the map read now will
+    // serve it anyway.
+    mAheadItems.clear();
+    mAheadMarks.clear();
+    Bounds ahead = around;
+    for (const Item* it : mBatch) {
+        Item next = *it;
+        next.model = mHistory.Predicted(mCasterMarks[mAheadItems.size()]);
+        next.world = it->mesh->bounds.Transformed(next.model);
+        if (!Finite(next.world)) next.world = it->world;
+        ahead = mAheadItems.empty() ? next.world : Joined(ahead, next.world);
+        mAheadItems.push_back(next);
+        CasterMark mark = mCasterMarks[mAheadMarks.size()];
+        mark.model = next.model;
+        mAheadMarks.push_back(mark);
+    }
+    if (!CastersStill(moving->casters, mAheadMarks, 0.5f * movingTolerance)) {
+        mBatch.clear();
+        for (const Item& it : mAheadItems) mBatch.push_back(&it);
+        const ShadowBox next = FitCasterBox(ahead, in.lightDirection, mMoving.Size(),
+                                            kMovingRadius, kMovingStep, kReceiversBelow);
+        ShadowMaps::Map& spare = mMoving.Other(moving);
+        mStats.shadowMapDrawn = true;
+        glBindFramebuffer(GL_FRAMEBUFFER, spare.fbo);
+        DrawDepth(mMoving.Size(), next);
+        mMoving.DrawnInto(spare, next, mAheadMarks);
     }
     mHistory.EndFrame();
     mStats.movingCasters = static_cast<int>(moving->casters.size());

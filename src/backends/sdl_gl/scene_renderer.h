@@ -26,6 +26,7 @@ struct SceneStats {
     long long triangles = 0;         ///< all passes
     bool shadowMapDrawn = false;     ///< false: the last frame's maps still held
     bool stillMapDrawn = false;      ///< the map of still casters was drawn (now or ahead)
+    bool waited = false;             ///< the main pass read a map drawn in the same frame
 };
 
 class SceneRenderer {
@@ -102,6 +103,9 @@ private:
     // `maps`, which is returned.
     const ShadowMaps::Map& DrawMap(ShadowMaps& maps, const ShadowBox& box,
                                    const std::vector<CasterMark>& marks);
+    // Depth of mBatch through `box` into the bound framebuffer of size x size texels; binds the
+    // window's framebuffer after.
+    void DrawDepth(int size, const ShadowBox& box);
     // The sky behind everything, where the opaque meshes left the far plane.
     void SkyPass(const View& view, const Lighting& lighting);
     // Clears to the fog colour, then the lit meshes with shadows and fog: opaque ones first, the
@@ -124,6 +128,8 @@ private:
     std::vector<float> mInstanceData;
     std::vector<CasterMark> mCasterMarks;
     std::vector<Caster> mCasters, mAheadCasters;
+    std::vector<Item> mAheadItems;
+    std::vector<CasterMark> mAheadMarks;
 };
 
 }  // namespace stuntway::sdl_gl

@@ -116,8 +116,29 @@ int CasterHistory::StillFrames(const CasterMark& mark, float tolerance) {
         e.still = std::min(kForever, e.still + 1);
     }
     if (fresh || e.still == 0) e.anchor = mark;
+    if (e.seen != mFrame || fresh) {
+        e.before = e.now;
+        e.seenBefore = fresh ? -2 : e.seen;
+    }
+    e.now = mark.model;
     e.seen = mFrame;
     return e.still;
+}
+
+Mat4 CasterHistory::Predicted(const CasterMark& mark) const {
+    auto it = mEntries.find(mark.key);
+    if (it == mEntries.end() || it->second.seen != mFrame || it->second.seenBefore != mFrame - 1)
+        return mark.model;
+    // Each entry on by its last step: a turn comes out a little stretched, which a shadow a
+    // frame ahead does not show. A spin-symmetric caster spins far in a frame, which only its
+    // axle and place say anything about.
+    Mat4 next = mark.model;
+    for (int col = 0; col < 4; ++col) {
+        if (mark.spinSymmetric && (col == 1 || col == 2)) continue;
+        for (int row = 0; row < 3; ++row)
+            next.At(row, col) = 2 * mark.model.At(row, col) - it->second.before.At(row, col);
+    }
+    return next;
 }
 
 void CasterHistory::EndFrame() {
@@ -131,6 +152,26 @@ const CasterMark* ShadowMaps::Map::Find(std::uintptr_t key) const {
     auto it = std::lower_bound(byKey.begin(), byKey.end(), key,
                                [](const auto& entry, std::uintptr_t k) { return entry.first < k; });
     return it != byKey.end() && it->first == key ? &casters[it->second] : nullptr;
+}
+
+const ShadowMaps::Map* ShadowMaps::Holding(const Mat4& viewProj,
+                                           const std::vector<CasterMark>& casters,
+                                           float tolerance) const {
+    for (int i : {mLast, 1 - mLast}) {
+        const Map& m = mMaps[i];
+        // Any shift of the box within the map: the casters' tolerance and the box's room round
+        // them keep them inside.
+        if (m.drawn && SameShadowBox(m.viewProj, viewProj, mSize, static_cast<float>(mSize)) &&
+            CastersStill(m.casters, casters, tolerance))
+            return &m;
+    }
+    return nullptr;
+}
+
+const ShadowMaps::Map& ShadowMaps::DrawnInto(Map& map, const ShadowBox& box,
+                                             const std::vector<CasterMark>& casters) {
+    mLast = &map == &mMaps[0] ? 1 : 0;
+    return Drawn(box, casters);
 }
 
 void ShadowMaps::Forget() {
@@ -151,8 +192,9 @@ bool ShadowMaps::Make(int size, std::string* error) {
     for (Map& m : mMaps) {
         glGenTextures(1, &m.texture);
         glBindTexture(GL_TEXTURE_2D, m.texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
+        // Sixteen bits: a few millimetres over the deepest map's reach, half the memory.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_SHORT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glGenFramebuffers(1, &m.fbo);

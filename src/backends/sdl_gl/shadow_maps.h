@@ -54,14 +54,18 @@ public:
     // Frames `mark` has stood still before this one; a caster not seen before has stood still
     // for ever (props appear where they stay). Call once per caster per frame.
     int StillFrames(const CasterMark& mark, float tolerance);
+    // Where `mark` (seen this frame) will be next frame if it keeps its last frame's motion.
+    Mat4 Predicted(const CasterMark& mark) const;
     // Forgets casters not seen for a while; call after each frame.
     void EndFrame();
 
 private:
     struct Entry {
         CasterMark anchor;           // where it stopped
+        Mat4 now, before;            // this frame's pose and the one of the frame before it
         int still = 0;
         int seen = 0;                // the frame it was seen last
+        int seenBefore = -2;         // the frame before that
     };
     std::unordered_map<std::uintptr_t, Entry> mEntries;
     int mFrame = 0;
@@ -106,6 +110,14 @@ public:
     Plan PlanFrame(const Mat4& viewProj, const std::vector<CasterMark>& casters) const;
     // The map drawn last (check `drawn`).
     const Map& Last() const { return mMaps[mLast]; }
+    // Of both maps, one that serves these casters within `tolerance` m from the light and reach
+    // of `viewProj` (the last drawn first); nullptr when neither does.
+    const Map* Holding(const Mat4& viewProj, const std::vector<CasterMark>& casters,
+                       float tolerance) const;
+    // The map that is not `read`: where a frame draws ahead.
+    Map& Other(const Map* read) { return read == &mMaps[0] ? mMaps[1] : mMaps[0]; }
+    // After `map` (one of these two) was drawn with this box and casters.
+    const Map& DrawnInto(Map& map, const ShadowBox& box, const std::vector<CasterMark>& casters);
     // The map a frame draws into.
     Map& Next() { return mMaps[1 - mLast]; }
     // After Next() was drawn with this box and casters: it becomes the map drawn last, which is
