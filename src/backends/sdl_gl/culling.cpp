@@ -104,7 +104,7 @@ ShadowBox FitShadowBox(const ShadowBoxInput& in) {
 }
 
 ShadowBox FitCasterBox(const Bounds& casters, const Vec3& lightDirection, int mapSize,
-                       float minRadius, float step, float below) {
+                       float minRadius, float step, float below, float reach) {
     const Vec3& e = casters.extents;
     float sphere = std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z);
     if (!std::isfinite(sphere) || sphere > 1e5f) sphere = 1e5f;
@@ -115,15 +115,17 @@ ShadowBox FitCasterBox(const Bounds& casters, const Vec3& lightDirection, int ma
         std::max(minRadius > 0 ? minRadius : step, std::ceil(sphere / step + 0.5f) * step);
     if (!std::isfinite(radius) || radius > 1e5f) radius = 1e5f;
     below = std::isfinite(below) ? std::clamp(below, 0.0f, 1e4f) : 0.0f;
+    reach = std::isfinite(reach) ? std::clamp(reach, 0.0f, 1e4f) : 0.0f;
     Vec3 dir = lightDirection;
-    Quat lightRot = Quat::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0});
+    const Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+    Quat lightRot = Quat::LookRotation(dir, up);
     Mat4 lightView = Mat4::ViewFromCamera({0, 0, 0}, lightRot);
     Vec3 c = lightView.TransformPoint(casters.centre);
     const float texel = 2 * radius / static_cast<float>(std::max(1, mapSize));
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
     // The depth range by the rounded radius too: a map keeps its depth scale as the casters turn.
-    const float nearPlane = -c.z - radius - 1;
+    const float nearPlane = -c.z - radius - 1 - reach;
     const float farPlane = -c.z + radius + below;
     Mat4 proj = Mat4::Orthographic(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
                                    nearPlane, farPlane);

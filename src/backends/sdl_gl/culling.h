@@ -67,9 +67,10 @@ struct ShadowBox {
 ShadowBox FitShadowBox(const ShadowBoxInput& in);
 
 // A small map's box around moving casters: their box's sphere, its radius rounded up past half a
-// `step` more to whole steps (at least `minRadius`) so that it keeps its size as they turn, its centre moved
-// in whole texels of a `mapSize` map. Receivers reach `below` metres past the casters.
+// `step` more to whole steps (at least `minRadius`) so that it keeps its size as they turn, its
+// centre moved in whole texels of a `mapSize` map. Receivers reach `below` metres past the casters,
+// other casters `reach` metres towards the light.
 ShadowBox FitCasterBox(const Bounds& casters, const Vec3& lightDirection, int mapSize,
-                       float minRadius, float step, float below);
+                       float minRadius, float step, float below, float reach);
 
 }  // namespace stuntway::sdl_gl

@@ -148,13 +148,14 @@ float Lit(ShadowSampler map, vec3 p, float size) {
 void main() {
     // A loop, not an if: a software rasteriser skips a loop that no pixel of its block enters,
     // while it runs both sides of an if. Faces turned from the sun need no shadow.
-    // The still casters' map and the moving casters' one: the darker of the two.
+    // Round the moving casters their own small map, which holds the still casters there too;
+    // elsewhere the still casters' map.
     bool sunlit = vSun.r + vSun.g + vSun.b > 0.0;
+    bool near = uNearOn > 0.5 && Inside(vNear);
     float lit = 1.0;
-    for (int k = sunlit && uShadowOn > 0.5 ? 0 : 1; k < 1; ++k)
+    for (int k = sunlit && near ? 0 : 1; k < 1; ++k) lit = Lit(uShadowNear, vNear, uNearSize);
+    for (int k = sunlit && !near && uShadowOn > 0.5 ? 0 : 1; k < 1; ++k)
         lit = Lit(uShadow, vLight, uShadowSize);
-    for (int k = sunlit && uNearOn > 0.5 && Inside(vNear) ? 0 : 1; k < 1; ++k)
-        lit = min(lit, Lit(uShadowNear, vNear, uNearSize));
     vec3 c = vShade + vSun * lit;
     float d = length(uCameraPos - vWorld);
     float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
@@ -227,14 +228,19 @@ Vec3 LightDirection(const DirectionalLight* sceneLight) {
 
 // The still casters' map: twice the size of the quality's over as much more ground, so a texel
 // spans what it did, and the map holds while the camera moves tens of metres.
-int StillMapSize(const GraphicsQualityLevel& q) { return std::clamp(2 * q.shadowMapSize, 256, 2048); }
+int StillMapSize(const GraphicsQualityLevel& q) {
+    return std::clamp(2 * q.shadowMapSize, 256, 2048);
+}
 float StillMapScale(const GraphicsQualityLevel& q) {
-    return std::max(1.5f, static_cast<float>(StillMapSize(q)) / static_cast<float>(q.shadowMapSize));
+    return std::max(1.5f,
+                    static_cast<float>(StillMapSize(q)) / static_cast<float>(q.shadowMapSize));
 }
 // The moving casters' map: a car and its wheels in 12 m, a few centimetres a texel.
-int MovingMapSize(const GraphicsQualityLevel& q) { return std::clamp(q.shadowMapSize / 2, 256, 1024); }
+int MovingMapSize(const GraphicsQualityLevel& q) {
+    return std::clamp(q.shadowMapSize / 2, 256, 1024);
+}
 constexpr float kMovingRadius = 6, kMovingStep = 2;   // m
-constexpr float kReceiversBelow = 60;                 // m under a moving caster that its shadow reaches
+constexpr float kReceiversBelow = 60;   // m under a moving caster that its shadow reaches
 // Frames a caster stands still before it goes into the still map: a swinging hazard or a car at
 // a standstill for a moment stays in the moving one.
 constexpr int kSettleFrames = 30;
@@ -563,7 +569,18 @@ void SceneRenderer::ShadowPass(const std::vector<Item>& items, ShadowBoxInput in
                               ? ShadowBox{lastMoving.viewProj, lastMoving.radius,
                                           lastMoving.centre, 0, lastMoving.depthRange}
                               : FitCasterBox(around, in.lightDirection, mMoving.Size(),
-                                             kMovingRadius, kMovingStep, kReceiversBelow);
+                                             kMovingRadius, kMovingStep, kReceiversBelow, in.casterReach);
+    // The still casters under and round them go in too: where the small map reaches, the main
+    // pass looks it up alone.
+    const int movingCount = static_cast<int>(mBatch.size());
+    if (movingCount > 0) {
+        const ViewVolume small(box.viewProj);
+        for (const Caster& c : mCasters)
+            if (c.inStillMap && small.Touches(c.item->world)) {
+                mBatch.push_back(c.item);
+                mCasterMarks.push_back(c.mark);
+            }
+    }
     const ShadowMaps::Map* moving = mMoving.Holding(box.viewProj, mCasterMarks, movingTolerance);
     const bool waited = !moving;
     mStats.waited |= waited && !mCasterMarks.empty();
@@ -578,7 +595,9 @@ void SceneRenderer::ShadowPass(const std::vector<Item>& items, ShadowBoxInput in
         next.model = mHistory.Predicted(mCasterMarks[mAheadItems.size()]);
         next.world = it->mesh->bounds.Transformed(next.model);
         if (!Finite(next.world)) next.world = it->world;
-        ahead = mAheadItems.empty() ? next.world : Joined(ahead, next.world);
+        // The box round the moving casters alone, as the next frame fits it.
+        if (static_cast<int>(mAheadItems.size()) < movingCount)
+            ahead = mAheadItems.empty() ? next.world : Joined(ahead, next.world);
         mAheadItems.push_back(next);
         CasterMark mark = mCasterMarks[mAheadMarks.size()];
         mark.model = next.model;
@@ -588,7 +607,7 @@ void SceneRenderer::ShadowPass(const std::vector<Item>& items, ShadowBoxInput in
         mBatch.clear();
         for (const Item& it : mAheadItems) mBatch.push_back(&it);
         const ShadowBox next = FitCasterBox(ahead, in.lightDirection, mMoving.Size(),
-                                            kMovingRadius, kMovingStep, kReceiversBelow);
+                                            kMovingRadius, kMovingStep, kReceiversBelow, in.casterReach);
         ShadowMaps::Map& spare = mMoving.Other(moving);
         mStats.shadowMapDrawn = true;
         glBindFramebuffer(GL_FRAMEBUFFER, spare.fbo);
@@ -596,10 +615,10 @@ void SceneRenderer::ShadowPass(const std::vector<Item>& items, ShadowBoxInput in
         mMoving.DrawnInto(spare, next, mAheadMarks);
     }
     mHistory.EndFrame();
-    mStats.movingCasters = static_cast<int>(moving->casters.size());
-    mStats.shadowCasters = static_cast<int>(still->casters.size()) + mStats.movingCasters;
+    mStats.movingCasters = movingCount;
+    mStats.shadowCasters = static_cast<int>(still->casters.size()) + movingCount;
     lighting.still = still;
-    lighting.moving = moving->casters.empty() ? nullptr : moving;
+    lighting.moving = movingCount > 0 ? moving : nullptr;
 }
 
 void SceneRenderer::SkyPass(const View& view, const Lighting& lighting) {

@@ -1,7 +1,7 @@
 // The 3D pass: sky gradient, the scene's meshes lit by its one directional light with ambient,
-// shadow maps (shadow_maps.h) and distance fog, seen through the main camera. Only what a pass can see is sent:
-// meshes past the draw distance, outside the view or (for casters) outside the shadow box are
-// skipped, and meshes sharing a GPU mesh go out as one instanced draw.
+// shadow maps (shadow_maps.h) and distance fog, seen through the main camera. Only what a pass
+// can see is sent: meshes past the draw distance, outside the view or (for casters) outside the
+// shadow box are skipped, and meshes sharing a GPU mesh go out as one instanced draw.
 #pragma once
 
 #include <epoxy/gl.h>

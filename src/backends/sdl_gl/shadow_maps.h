@@ -1,9 +1,9 @@
 // The depth maps the 3D pass throws shadows with, in two tiers. Casters that stand still go into
 // a wide map, drawn rarely: ahead into its spare while the old one is read, once the view has used
 // half the room around it or a new caster has settled. Moving casters go into a small map around
-// them, drawn in the frame they move, so the main pass only ever waits for a small map. Each map
-// is read again while its casters and box hold, so a shadow never trails its caster by more than
-// a texel.
+// them, drawn a frame ahead with each one on by its last step; a frame waits for a map drawn in
+// it only when a caster left that path, a still one moved or the view left the wide map. Each map
+// is read while its casters stand within a texel of the quality's map of where they were drawn.
 #pragma once
 
 #include <epoxy/gl.h>
