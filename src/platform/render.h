@@ -62,6 +62,9 @@ public:
     Color color = Color::White();       ///< the material's main colour
     bool castShadows = true;
     bool cullBackFaces = false;         ///< Custom: a closed mesh wound as above
+    // Round about its local x axis (a wheel): a spin about that axis leaves its shadow as it was,
+    // so it does not count as a move that calls for a new shadow map.
+    bool spinSymmetric = false;
 };
 
 // The scene's one directional light, with the ambient and fog that go with it.

@@ -116,6 +116,7 @@ void AddWheelVisuals(SceneObject& root, const VehicleModel& model) {
         tyreMesh.shape = MeshShape::Custom;
         tyreMesh.mesh = meshes.tyre;
         tyreMesh.color = Color(0.09f, 0.09f, 0.1f, 1);
+        tyreMesh.spinSymmetric = true;
         auto& rim = tyre.AddChild("Rim").AddComponent<MeshRenderer>();
         rim.shape = MeshShape::Custom;
         rim.mesh = left ? meshes.rimLeft : meshes.rimRight;

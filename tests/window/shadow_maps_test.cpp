@@ -1,5 +1,6 @@
-// When the 3D pass may read the shadow map of the frame before: caster and shadow-box checks as
-// tables, and in a real context a shadow that follows its caster in the very frame it moves.
+// When the 3D pass may read a shadow map drawn before: caster and shadow-box checks as tables, and
+// in a real context a shadow that follows its caster in the very frame it moves, and a caster in
+// steady motion whose shadow keeps up without the frame waiting for a map.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -106,6 +107,108 @@ TEST(SameShadowBoxTest, SameLightAndAFewTexelsOfShiftAtMost) {
         EXPECT_EQ(sdl_gl::SameShadowBox(drawn.viewProj, c.now, c.size, 4), c.same) << c.what;
 }
 
+TEST(CasterMoveTest, ASpinSymmetricCasterMovesOnlyByItsPlaceAxleAndSize) {
+    // A wheel's box: 0.25 m wide along its axle (x), 0.35 m round.
+    const Bounds wheel{{0, 0, 0}, {0.125f, 0.35f, 0.35f}};
+    auto pose = [](Vec3 p, Quat q, float scale = 1) {
+        return Mat4::Pose(p, q, {scale, scale, scale});
+    };
+    const Quat none = Quat::AngleAxis(0, {1, 0, 0});
+    const CasterMark round{1, 10, pose({2, 0.35f, 1}, none), wheel, true};
+    CasterMark square = round;
+    square.spinSymmetric = false;
+    struct Case {
+        const char* what;
+        Mat4 now;
+        float roundMove;             // at most, for the round caster
+        bool squareMoves;            // more than 5 cm for the same box not marked round
+    } cases[] = {
+        {"spun a quarter turn", pose({2, 0.35f, 1}, Quat::AngleAxis(90, {1, 0, 0})), 1e-4f, true},
+        {"spun 33 degrees", pose({2, 0.35f, 1}, Quat::AngleAxis(33, {1, 0, 0})), 1e-4f, true},
+        {"rolled 10 cm on", pose({2, 0.35f, 1.1f}, Quat::AngleAxis(40, {1, 0, 0})), 0.101f, true},
+        {"steered 20 degrees", pose({2, 0.35f, 1}, Quat::AngleAxis(20, {0, 1, 0})), 1e9f, true},
+        {"grown by a tenth", pose({2, 0.35f, 1}, none, 1.1f), 1e9f, false},
+    };
+    for (const Case& c : cases) {
+        const float move = sdl_gl::CasterMove(round, c.now);
+        EXPECT_LE(move, c.roundMove) << c.what;
+        EXPECT_EQ(sdl_gl::CasterMove(square, c.now) > 0.05f, c.squareMoves) << c.what;
+    }
+    // What must count: a steer swings the rim's front and back, a size change the rim.
+    EXPECT_GT(sdl_gl::CasterMove(round, cases[3].now), 0.1f) << "steered";
+    EXPECT_GT(sdl_gl::CasterMove(round, cases[4].now), 0.03f) << "grown";
+    // A spun wheel is still for the map checks too.
+    std::vector<CasterMark> spun = {round};
+    spun[0].model = cases[0].now;
+    EXPECT_TRUE(sdl_gl::CastersStill({round}, spun, 0.01f));
+    EXPECT_FALSE(sdl_gl::CastersStill({square}, {CasterMark{1, 10, cases[0].now, wheel, false}},
+                                      0.01f));
+}
+
+TEST(CoversViewTest, AWideMapHoldsWhileTheViewStaysInsideItsRoom) {
+    const Vec3 sun = Vec3{0.35f, -0.8f, 0.45f}.Normalized();
+    auto wide = [&](Vec3 camera, Vec3 light) {
+        sdl_gl::ShadowBoxInput in;
+        in.cameraPosition = camera;
+        in.cameraForward = {0, 0, 1};
+        in.lightDirection = light;
+        in.shadowDistance = 40;
+        in.mapSize = 1024;
+        in.radiusScale = 2;
+        return sdl_gl::FitShadowBox(in);
+    };
+    const sdl_gl::ShadowBox drawn = wide({0, 0, 0}, sun);
+    const float room = drawn.radius - drawn.viewRadius;
+    ASSERT_GT(room, 10) << "twice the view's sphere leaves room round it";
+    struct Case {
+        const char* what;
+        sdl_gl::ShadowBox now;
+        float share;
+        bool covers;
+    } cases[] = {
+        {"the same view", drawn, 0.5f, true},
+        {"a third of the room on", wide({0, 0, room / 3}, sun), 0.5f, true},
+        {"two thirds of the room on, half allowed", wide({room * 2 / 3, 0, 0}, sun), 0.5f, false},
+        {"two thirds of the room on, all allowed", wide({0, room * 2 / 3, 0}, sun), 1, true},
+        {"past the room", wide({0, 0, room * 1.05f}, sun), 1, false},
+        {"the sun turned", wide({0, 0, 0}, Vec3{0.3f, -0.8f, 0.5f}.Normalized()), 1, false},
+        {"a NaN share", drawn, std::numeric_limits<float>::quiet_NaN(), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sdl_gl::CoversView(drawn.viewProj, drawn.centre, c.now, c.share), c.covers)
+            << c.what;
+}
+
+TEST(CasterHistoryTest, StillnessCountsUpResetsOnAMoveAndAddsUpACreep) {
+    const Bounds box{{0, 0, 0}, {1, 1, 1}};
+    auto at = [&](float x, std::uintptr_t mesh = 10) {
+        return CasterMark{7, mesh, Mat4::Pose({x, 0, 0}, Quat::AngleAxis(0, {0, 1, 0}), {1, 1, 1}),
+                          box};
+    };
+    sdl_gl::CasterHistory h;
+    EXPECT_GT(h.StillFrames(at(0), 0.05f), 1000) << "a caster first seen has stood still for ever";
+    h.EndFrame();
+    EXPECT_EQ(h.StillFrames(at(1), 0.05f), 0) << "moved a metre";
+    EXPECT_EQ(h.StillFrames(at(1), 0.05f), 0) << "asked twice in a frame";
+    h.EndFrame();
+    EXPECT_EQ(h.StillFrames(at(1), 0.05f), 1);
+    h.EndFrame();
+    // Two centimetres a frame: the first steps stay within 5 cm of where it stopped, the third
+    // does not.
+    EXPECT_EQ(h.StillFrames(at(1.02f), 0.05f), 2);
+    h.EndFrame();
+    EXPECT_EQ(h.StillFrames(at(1.04f), 0.05f), 3);
+    h.EndFrame();
+    EXPECT_EQ(h.StillFrames(at(1.06f), 0.05f), 0) << "a creep adds up";
+    // On by its last step: 1.06 + 0.02.
+    EXPECT_NEAR(h.Predicted(at(1.06f)).At(0, 3), 1.08f, 1e-4f);
+    h.EndFrame();
+    EXPECT_EQ(h.StillFrames(at(1.06f, 11), 0.05f), 0) << "another mesh";
+    h.EndFrame();
+    h.EndFrame();
+    EXPECT_NEAR(h.Predicted(at(1.06f)).At(0, 3), 1.06f, 1e-6f) << "not seen last frame: no step";
+}
+
 // The pass in a context of its own: a ground plane under a box in the afternoon sun.
 class ShadowFollowTest : public testing::WindowTest {
 protected:
@@ -183,6 +286,64 @@ TEST_F(ShadowFollowTest, AStillSceneKeepsItsMapAndAMovedCastersShadowMovesAtOnce
     EXPECT_TRUE(pass.Stats().shadowMapDrawn);
     EXPECT_GT(Differing(settled, unlit), 200) << "the shadow is gone";
     EXPECT_EQ(Differing(unlit, Frame()), 0);
+}
+
+// Where the box's shadow lies: the mean column and row of the ground pixels the sun does not
+// reach (darker than the lit ground, not the box's blue).
+struct Spot {
+    double x = 0, y = 0;
+    int count = 0;
+};
+Spot ShadowSpot(const std::vector<std::uint8_t>& rgba, int width, int height) {
+    Spot s;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            const bool grey = std::abs(p[0] - p[2]) < 30 && std::abs(p[0] - p[1]) < 30;
+            if (!grey || p[0] > 150 || p[0] < 40) continue;
+            s.x += x;
+            s.y += y;
+            ++s.count;
+        }
+    if (s.count) {
+        s.x /= s.count;
+        s.y /= s.count;
+    }
+    return s;
+}
+
+TEST_F(ShadowFollowTest, ASteadilyMovingCastersShadowKeepsUpWithoutTheFrameWaiting) {
+    Frame();
+    const Spot before = ShadowSpot(Frame(), kW, kH);
+    ASSERT_GT(before.count, 100) << "the box throws a shadow on the ground";
+    int waited = 0, stillMapDrawn = 0;
+    std::vector<std::uint8_t> last;
+    for (int i = 1; i <= 24; ++i) {
+        box->Pose().SetPosition({-3 + 0.1f * i, 1, 10});
+        last = Frame();
+        // The first steps stay within a texel of the ground's map, which holds the box until
+        // then; after that it is a moving caster of its own map.
+        if (i <= 2) continue;
+        waited += pass.Stats().waited;
+        stillMapDrawn += pass.Stats().stillMapDrawn;
+        EXPECT_EQ(pass.Stats().movingCasters, 1) << "frame " << i;
+    }
+    EXPECT_EQ(waited, 0) << "the moving box's map was drawn a frame ahead";
+    EXPECT_EQ(stillMapDrawn, 0) << "the ground's map is not drawn again for a moving box";
+    // A pass that has not seen the box move draws its shadow afresh, in the frame it reads it.
+    sdl_gl::SceneRenderer fresh;
+    std::string error;
+    ASSERT_TRUE(fresh.Init(sdl_gl::GlslDialect::Core330, &error)) << error;
+    fresh.SetQuality(LevelOf(GraphicsQuality::Medium));
+    fresh.Draw(camera, kW, kH);
+    const Spot now = ShadowSpot(last, kW, kH);
+    const Spot truth = ShadowSpot(sdl_gl::ReadFramePixels(kW, kH), kW, kH);
+    ASSERT_GT(truth.count, 100);
+    EXPECT_GT(std::abs(truth.x - before.x) + std::abs(truth.y - before.y), 4)
+        << "the shadow moved with the box";
+    EXPECT_NEAR(now.x, truth.x, 1.0) << "the shadow drawn ahead is where the box is";
+    EXPECT_NEAR(now.y, truth.y, 1.0);
+    EXPECT_NEAR(now.count, truth.count, truth.count * 0.15);
 }
 
 }  // namespace

@@ -85,6 +85,8 @@ ShadowBox FitShadowBox(const ShadowBoxInput& in) {
         radius = std::sqrt((farZ - centreZ) * (farZ - centreZ) + farZ * farZ * k2);
     }
     Vec3 centre = in.cameraPosition + in.cameraForward * centreZ;
+    const float viewRadius = radius;
+    radius *= in.radiusScale >= 1 ? std::min(in.radiusScale, 8.0f) : 1.0f;
 
     Vec3 dir = in.lightDirection;
     Quat lightRot = Quat::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0});
@@ -98,7 +100,36 @@ ShadowBox FitShadowBox(const ShadowBoxInput& in) {
     const float farPlane = -c.z + radius;
     Mat4 proj = Mat4::Orthographic(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
                                    nearPlane, farPlane);
-    return {proj * lightView, radius};
+    return {proj * lightView, radius, centre, viewRadius, farPlane - nearPlane};
+}
+
+ShadowBox FitCasterBox(const Bounds& casters, const Vec3& lightDirection, int mapSize,
+                       float minRadius, float step, float below, float reach) {
+    const Vec3& e = casters.extents;
+    float sphere = std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z);
+    if (!std::isfinite(sphere) || sphere > 1e5f) sphere = 1e5f;
+    step = step > 0.01f ? step : 0.01f;
+    // Half a step of room at least: casters a little off the poses the map was drawn with stay
+    // inside it.
+    float radius =
+        std::max(minRadius > 0 ? minRadius : step, std::ceil(sphere / step + 0.5f) * step);
+    if (!std::isfinite(radius) || radius > 1e5f) radius = 1e5f;
+    below = std::isfinite(below) ? std::clamp(below, 0.0f, 1e4f) : 0.0f;
+    reach = std::isfinite(reach) ? std::clamp(reach, 0.0f, 1e4f) : 0.0f;
+    Vec3 dir = lightDirection;
+    const Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+    Quat lightRot = Quat::LookRotation(dir, up);
+    Mat4 lightView = Mat4::ViewFromCamera({0, 0, 0}, lightRot);
+    Vec3 c = lightView.TransformPoint(casters.centre);
+    const float texel = 2 * radius / static_cast<float>(std::max(1, mapSize));
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    // The depth range by the rounded radius too: a map keeps its depth scale as the casters turn.
+    const float nearPlane = -c.z - radius - 1 - reach;
+    const float farPlane = -c.z + radius + below;
+    Mat4 proj = Mat4::Orthographic(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                   nearPlane, farPlane);
+    return {proj * lightView, radius, casters.centre, sphere, farPlane - nearPlane};
 }
 
 }  // namespace stuntway::sdl_gl

@@ -51,13 +51,26 @@ struct ShadowBoxInput {
     float shadowDistance = 90;       ///< m along the view
     int mapSize = 2048;              ///< texels a side
     float casterReach = 250;         ///< m towards the light that casters may stand out of the box
+    // The map's half side over the view's sphere's radius: room for the camera to move before a
+    // map drawn around its view stops covering it.
+    float radiusScale = 1;
 };
 
 struct ShadowBox {
     Mat4 viewProj;                   ///< world to the shadow map
     float radius = 0;                ///< m, half the side of the map's square
+    Vec3 centre;                     ///< world, the centre of the view's sphere
+    float viewRadius = 0;            ///< m, the view's sphere (casters' sphere for a caster box)
+    float depthRange = 0;            ///< m from the map's near plane to its far plane
 };
 
 ShadowBox FitShadowBox(const ShadowBoxInput& in);
+
+// A small map's box around moving casters: their box's sphere, its radius rounded up past half a
+// `step` more to whole steps (at least `minRadius`) so that it keeps its size as they turn, its
+// centre moved in whole texels of a `mapSize` map. Receivers reach `below` metres past the casters,
+// other casters `reach` metres towards the light.
+ShadowBox FitCasterBox(const Bounds& casters, const Vec3& lightDirection, int mapSize,
+                       float minRadius, float step, float below, float reach);
 
 }  // namespace stuntway::sdl_gl

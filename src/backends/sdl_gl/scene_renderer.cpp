@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "core/engine.h"
@@ -25,6 +27,9 @@ layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
+uniform mat4 uNearViewProj;
+uniform vec2 uBias;
+uniform vec2 uNearBias;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -32,6 +37,7 @@ uniform vec3 uCameraPos;
 uniform float uTwoSided;
 out vec3 vWorld;
 out vec3 vLight;
+out vec3 vNear;
 out vec3 vShade;
 out vec3 vSun;
 out float vAlpha;
@@ -51,12 +57,15 @@ void main() {
     // Scaled so that a light colour under full sun and ambient stays below white.
     vShade = aColor.rgb * uAmbient * (0.45 + 0.3 * hemi);
     vSun = aColor.rgb * uLightColor * diffuse * 0.72;
-    float bias = 0.0008 + 0.002 * (1.0 - abs(dot(n, uLightDir)));
+    // Each map's bias, constant and slope, comes in its own depth units.
+    float slope = 1.0 - abs(dot(n, uLightDir));
     vAlpha = aColor.a;
     vWorld = w.xyz;
     // The light's projection is orthographic (w stays 1), so the map coordinates and the depth
     // to compare, bias taken off, are affine in the world and interpolate exactly.
-    vLight = (uLightViewProj * w).xyz * 0.5 + 0.5 - vec3(0.0, 0.0, bias);
+    vLight = (uLightViewProj * w).xyz * 0.5 + 0.5 - vec3(0.0, 0.0, uBias.x + uBias.y * slope);
+    vNear = (uNearViewProj * w).xyz * 0.5 + 0.5 -
+            vec3(0.0, 0.0, uNearBias.x + uNearBias.y * slope);
     gl_Position = uViewProj * w;
 }
 )";
@@ -69,6 +78,7 @@ void main() {
 const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vLight;
+in vec3 vNear;
 in vec3 vShade;
 in vec3 vSun;
 in float vAlpha;
@@ -77,11 +87,15 @@ uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform float uShadowOn;
 uniform float uShadowSize;
+uniform float uNearOn;
+uniform float uNearSize;
 #if SHADOW_TAPS == 1
-uniform sampler2DShadow uShadow;
+#define ShadowSampler sampler2DShadow
 #else
-uniform sampler2D uShadow;
+#define ShadowSampler sampler2D
 #endif
+uniform ShadowSampler uShadow;
+uniform ShadowSampler uShadowNear;
 out vec4 oColor;
 
 #if SHADOW_TAPS == 4
@@ -105,25 +119,28 @@ void Weights(float t, out float first, out float w[kSide]) {
 }
 #endif
 
-float Lit() {
-    vec3 p = vLight;
+bool Inside(vec3 p) {
+    return p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0;
+}
+
+// The light that reaches map coordinates `p` (z the depth to compare) of a `size`-texel map.
+float Lit(ShadowSampler map, vec3 p, float size) {
     float z = p.z;
-    if (uShadowOn < 0.5 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0)
-        return 1.0;
+    if (!Inside(p)) return 1.0;
 #if SHADOW_TAPS == 1
-    return texture(uShadow, vec3(p.xy, z));
+    return texture(map, vec3(p.xy, z));
 #else
-    vec2 t = p.xy * uShadowSize - 0.5;
+    vec2 t = p.xy * size - 0.5;
     float fx, fy;
     float wx[kSide];
     float wy[kSide];
     Weights(t.x, fx, wx);
     Weights(t.y, fy, wy);
-    ivec2 first = clamp(ivec2(int(fx), int(fy)), ivec2(0), ivec2(int(uShadowSize) - kSide));
+    ivec2 first = clamp(ivec2(int(fx), int(fy)), ivec2(0), ivec2(int(size) - kSide));
     float s = 0.0;
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x)
-            s += wx[x] * wy[y] * step(z, texelFetch(uShadow, first + ivec2(x, y), 0).r);
+            s += wx[x] * wy[y] * step(z, texelFetch(map, first + ivec2(x, y), 0).r);
     return s;
 #endif
 }
@@ -131,8 +148,14 @@ float Lit() {
 void main() {
     // A loop, not an if: a software rasteriser skips a loop that no pixel of its block enters,
     // while it runs both sides of an if. Faces turned from the sun need no shadow.
+    // Round the moving casters their own small map, which holds the still casters there too;
+    // elsewhere the still casters' map.
+    bool sunlit = vSun.r + vSun.g + vSun.b > 0.0;
+    bool near = uNearOn > 0.5 && Inside(vNear);
     float lit = 1.0;
-    for (int k = vSun.r + vSun.g + vSun.b > 0.0 ? 0 : 1; k < 1; ++k) lit = Lit();
+    for (int k = sunlit && near ? 0 : 1; k < 1; ++k) lit = Lit(uShadowNear, vNear, uNearSize);
+    for (int k = sunlit && !near && uShadowOn > 0.5 ? 0 : 1; k < 1; ++k)
+        lit = Lit(uShadow, vLight, uShadowSize);
     vec3 c = vShade + vSun * lit;
     float d = length(uCameraPos - vWorld);
     float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
@@ -203,6 +226,47 @@ Vec3 LightDirection(const DirectionalLight* sceneLight) {
     return dir;
 }
 
+// The still casters' map: twice the size of the quality's over as much more ground, so a texel
+// spans what it did, and the map holds while the camera moves tens of metres.
+int StillMapSize(const GraphicsQualityLevel& q) {
+    return std::clamp(2 * q.shadowMapSize, 256, 2048);
+}
+float StillMapScale(const GraphicsQualityLevel& q) {
+    return std::max(1.5f,
+                    static_cast<float>(StillMapSize(q)) / static_cast<float>(q.shadowMapSize));
+}
+// The moving casters' map: a car and its wheels in 12 m, a few centimetres a texel.
+int MovingMapSize(const GraphicsQualityLevel& q) {
+    return std::clamp(q.shadowMapSize / 2, 256, 1024);
+}
+constexpr float kMovingRadius = 6, kMovingStep = 2;   // m
+constexpr float kReceiversBelow = 60;   // m under a moving caster that its shadow reaches
+// Frames a caster stands still before it goes into the still map: a swinging hazard or a car at
+// a standstill for a moment stays in the moving one.
+constexpr int kSettleFrames = 30;
+
+bool Finite(const Bounds& b) {
+    return std::isfinite(b.centre.x + b.centre.y + b.centre.z + b.extents.x + b.extents.y +
+                         b.extents.z);
+}
+
+// The box around both.
+Bounds Joined(const Bounds& a, const Bounds& b) {
+    const Vec3 lo{std::min(a.centre.x - a.extents.x, b.centre.x - b.extents.x),
+                  std::min(a.centre.y - a.extents.y, b.centre.y - b.extents.y),
+                  std::min(a.centre.z - a.extents.z, b.centre.z - b.extents.z)};
+    const Vec3 hi{std::max(a.centre.x + a.extents.x, b.centre.x + b.extents.x),
+                  std::max(a.centre.y + a.extents.y, b.centre.y + b.extents.y),
+                  std::max(a.centre.z + a.extents.z, b.centre.z + b.extents.z)};
+    return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+}
+
+// Depth bias per map, constant and by slope: a texel and a half and more, in the map's depth units.
+void SetBias(GLint loc, const ShadowMaps::Map* map) {
+    const float perTexel = map && map->depthRange > 0 ? map->texel / map->depthRange : 0;
+    glUniform2f(loc, 1.5f * perTexel, 3.75f * perTexel);
+}
+
 // The view is mirrored on its way to GL (gl_math.h: a flip of z), so a triangle that faces the
 // camera by the game's rule (render.h) reaches GL wound clockwise.
 void FrontFacesByGameRule() { glFrontFace(GL_CW); }
@@ -211,6 +275,7 @@ void FrontFacesByGameRule() { glFrontFace(GL_CW); }
 
 SceneRenderer::~SceneRenderer() {
     mShadows.Free();
+    mMoving.Free();
     if (mSkyVao) glDeleteVertexArrays(1, &mSkyVao);
     if (mInstanceVbo) glDeleteBuffers(1, &mInstanceVbo);
 }
@@ -219,7 +284,8 @@ bool SceneRenderer::Init(GlslDialect dialect, std::string* error) {
     mDialect = dialect;
     glGenVertexArrays(1, &mSkyVao);
     glGenBuffers(1, &mInstanceVbo);
-    return mShadows.Make(mQuality.shadowMapSize, error);
+    return mShadows.Make(StillMapSize(mQuality), error) &&
+           mMoving.Make(MovingMapSize(mQuality), error);
 }
 
 void SceneRenderer::SetQuality(const GraphicsQualityLevel& level) {
@@ -233,9 +299,13 @@ void SceneRenderer::SetQuality(const GraphicsQualityLevel& level) {
     // Before Init there is no context: Init makes the map and the program for this level.
     if (!mSkyVao) return;
     std::string error;
-    if (mShadows.Size() != mQuality.shadowMapSize &&
-        !mShadows.Make(mQuality.shadowMapSize, &error))
-        Log::Error("shadow map of " + std::to_string(mQuality.shadowMapSize) + " texels: " + error);
+    for (auto [maps, size] : {std::pair{&mShadows, StillMapSize(mQuality)},
+                              std::pair{&mMoving, MovingMapSize(mQuality)}})
+        if (maps->Size() != size && !maps->Make(size, &error))
+            Log::Error("shadow map of " + std::to_string(size) + " texels: " + error);
+    // A new reach needs new maps even where the size stayed.
+    mShadows.Forget();
+    mMoving.Forget();
     // The old program stays in use when the new one does not build.
     if (mPrograms == Programs::Built && mLitTaps != mQuality.shadowTaps && !BuildLit(&error))
         Log::Error("lit program with " + std::to_string(mQuality.shadowTaps) + " shadow taps: " +
@@ -258,6 +328,7 @@ bool SceneRenderer::BuildLit(std::string* error) {
     if (!mLit.Build(kLitVertex, fragment.c_str(), mDialect, error)) return false;
     mLitTaps = mQuality.shadowTaps;
     mShadows.SetSampling(mLitTaps);
+    mMoving.SetSampling(mLitTaps);
     return true;
 }
 
@@ -283,8 +354,7 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height) {
     box.aspect = static_cast<float>(width) / static_cast<float>(height);
     box.nearClip = camera->nearClip;
     box.shadowDistance = mQuality.shadowDistance;
-    box.mapSize = std::max(1, mShadows.Size());
-    Lighting lighting{sceneLight ? *sceneLight : fallbackLight, box.lightDirection, {}, 0};
+    Lighting lighting{sceneLight ? *sceneLight : fallbackLight, box.lightDirection};
 
     // Both passes: depth-tested, opaque unless a pass blends; back faces culled per batch.
     glEnable(GL_DEPTH_TEST);
@@ -295,11 +365,7 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height) {
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
 
-    if (mShadows.Ready()) {
-        const ShadowMaps::Map& map = ShadowPass(mItems, FitShadowBox(box));
-        lighting.viewProj = map.viewProj;
-        lighting.shadowMap = map.texture;
-    }
+    if (mShadows.Ready() && mMoving.Ready()) ShadowPass(mItems, box, lighting);
     glViewport(0, 0, width, height);
     MainPass(mItems, view, lighting);
     glDisable(GL_CULL_FACE);
@@ -389,26 +455,31 @@ void SceneRenderer::DrawBatches(std::vector<const Item*>& items, bool sortByMesh
     glBindVertexArray(0);
 }
 
-const ShadowMaps::Map& SceneRenderer::ShadowPass(const std::vector<Item>& items,
-                                                 const ShadowBox& box) {
-    const ViewVolume shadowBox(box.viewProj);
-    mBatch.clear();
-    mCasterMarks.clear();
+void SceneRenderer::GatherCasters(const std::vector<Item>& items, const ViewVolume& volume,
+                                  const ViewVolume& view, float tolerance) {
+    mCasters.clear();
     for (const Item& it : items) {
         // See-through items let the light through.
         if (!it.renderer->castShadows || it.renderer->color.a < 0.99f) continue;
-        if (!shadowBox.Touches(it.world)) continue;
-        mBatch.push_back(&it);
-        mCasterMarks.push_back({reinterpret_cast<std::uintptr_t>(it.renderer),
-                                reinterpret_cast<std::uintptr_t>(it.mesh), it.model,
-                                it.mesh->bounds});
+        if (!volume.Touches(it.world)) continue;
+        CasterMark mark{reinterpret_cast<std::uintptr_t>(it.renderer),
+                        reinterpret_cast<std::uintptr_t>(it.mesh), it.model, it.mesh->bounds,
+                        it.renderer->spinSymmetric};
+        const bool still = mHistory.StillFrames(mark, tolerance) >= kSettleFrames;
+        mCasters.push_back({&it, mark, still, view.Touches(it.world), false});
     }
-    mStats.shadowCasters = static_cast<int>(mBatch.size());
-    ShadowMaps::Plan plan = mShadows.PlanFrame(box.viewProj, mCasterMarks);
-    if (!plan.draw) return *plan.read;
+}
+
+const ShadowMaps::Map& SceneRenderer::DrawMap(ShadowMaps& maps, const ShadowBox& box,
+                                              const std::vector<CasterMark>& marks) {
     mStats.shadowMapDrawn = true;
-    glBindFramebuffer(GL_FRAMEBUFFER, mShadows.Next().fbo);
-    glViewport(0, 0, mShadows.Size(), mShadows.Size());
+    glBindFramebuffer(GL_FRAMEBUFFER, maps.Next().fbo);
+    DrawDepth(maps.Size(), box);
+    return maps.Drawn(box, marks);
+}
+
+void SceneRenderer::DrawDepth(int size, const ShadowBox& box) {
+    glViewport(0, 0, size, size);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
@@ -417,9 +488,137 @@ const ShadowMaps::Map& SceneRenderer::ShadowPass(const std::vector<Item>& items,
     DrawBatches(mBatch, true, -1);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    const float texel = 2 * box.radius / static_cast<float>(mShadows.Size());
-    const ShadowMaps::Map& drawn = mShadows.Drawn(box.viewProj, texel, mCasterMarks);
-    return plan.read ? *plan.read : drawn;
+}
+
+void SceneRenderer::ShadowPass(const std::vector<Item>& items, ShadowBoxInput in,
+                               Lighting& lighting) {
+    in.mapSize = mMoving.Size();
+    const ShadowBox view = FitShadowBox(in);
+    in.mapSize = mShadows.Size();
+    in.radiusScale = StillMapScale(mQuality);
+    const ShadowBox wide = FitShadowBox(in);
+    const ViewVolume viewVolume(view.viewProj), wideVolume(wide.viewProj);
+    // A caster that crept less than a quarter texel has not moved.
+    const float tolerance = 0.5f * wide.radius / static_cast<float>(mShadows.Size());
+
+    // The still map read last frame serves while it covers the view and every caster in it is
+    // still there, within a texel of where it was drawn.
+    const ShadowMaps::Map& last = mShadows.Last();
+    const bool covers = last.drawn && CoversView(last.viewProj, last.centre, wide, 1);
+    GatherCasters(items, covers ? ViewVolume(last.viewProj) : wideVolume, viewVolume, tolerance);
+    std::size_t kept = 0;
+    bool drifted = false, settled = false;
+    if (covers)
+        for (Caster& c : mCasters) {
+            const CasterMark* drawn = last.Find(c.mark.key);
+            const float move = drawn && drawn->mesh == c.mark.mesh &&
+                                       drawn->spinSymmetric == c.mark.spinSymmetric
+                                   ? CasterMove(*drawn, c.mark.model)
+                                   : std::numeric_limits<float>::infinity();
+            c.inStillMap = move <= last.texel;
+            kept += c.inStillMap;
+            drifted |= c.inStillMap && !(move <= 0.5f * last.texel);
+            settled |= !c.inStillMap && c.still;
+        }
+    const ShadowMaps::Map* still = &last;
+    auto drawStill = [&] {
+        mBatch.clear();
+        mCasterMarks.clear();
+        for (Caster& c : mCasters)
+            if (c.still) {
+                mBatch.push_back(c.item);
+                mCasterMarks.push_back(c.mark);
+            }
+        mStats.stillMapDrawn = true;
+        return &DrawMap(mShadows, wide, mCasterMarks);
+    };
+    if (!covers || kept != last.casters.size()) {
+        // The frame waits for a new still map: the first frame, a turn of the light, a cut, or a
+        // still caster that moved or went.
+        GatherCasters(items, wideVolume, viewVolume, tolerance);
+        still = drawStill();
+        mStats.waited = true;
+        for (Caster& c : mCasters) c.inStillMap = c.still;
+    } else if (drifted || settled || !CoversView(last.viewProj, last.centre, wide, 0.5f)) {
+        // Ahead, into the spare map: the frame reads the last one. The new map's box may hold
+        // casters the last one did not: gathered again, after the frame's own casters are set.
+        mCasters.swap(mAheadCasters);
+        GatherCasters(items, wideVolume, viewVolume, tolerance);
+        drawStill();
+        mCasters.swap(mAheadCasters);
+    }
+
+    // Everything else near the view goes into the small map around it, drawn a frame ahead with
+    // each caster where its last step takes it.
+    mBatch.clear();
+    mCasterMarks.clear();
+    Bounds around{};
+    for (const Caster& c : mCasters) {
+        if (c.inStillMap || !c.nearView || !Finite(c.item->world)) continue;
+        around = mBatch.empty() ? c.item->world : Joined(around, c.item->world);
+        mBatch.push_back(c.item);
+        mCasterMarks.push_back(c.mark);
+    }
+    // The frame reads a map drawn ahead for it, or the one it read last, when the casters stand
+    // within a texel of the quality's shadow map of where they were drawn; else it draws one and
+    // waits.
+    const float movingTolerance =
+        2 * view.radius / static_cast<float>(std::max(1, mQuality.shadowMapSize));
+    const ShadowMaps::Map& lastMoving = mMoving.Last();
+    const ShadowBox box = mBatch.empty() && lastMoving.drawn
+                              ? ShadowBox{lastMoving.viewProj, lastMoving.radius,
+                                          lastMoving.centre, 0, lastMoving.depthRange}
+                              : FitCasterBox(around, in.lightDirection, mMoving.Size(),
+                                             kMovingRadius, kMovingStep, kReceiversBelow, in.casterReach);
+    // The still casters under and round them go in too: where the small map reaches, the main
+    // pass looks it up alone.
+    const int movingCount = static_cast<int>(mBatch.size());
+    if (movingCount > 0) {
+        const ViewVolume small(box.viewProj);
+        for (const Caster& c : mCasters)
+            if (c.inStillMap && small.Touches(c.item->world)) {
+                mBatch.push_back(c.item);
+                mCasterMarks.push_back(c.mark);
+            }
+    }
+    const ShadowMaps::Map* moving = mMoving.Holding(box.viewProj, mCasterMarks, movingTolerance);
+    const bool waited = !moving;
+    mStats.waited |= waited && !mCasterMarks.empty();
+    if (!moving) moving = &DrawMap(mMoving, box, mCasterMarks);
+    // Ahead for the next frame: each caster on by its last step, unless the map read now will
+    // serve it anyway.
+    mAheadItems.clear();
+    mAheadMarks.clear();
+    Bounds ahead = around;
+    for (const Item* it : mBatch) {
+        Item next = *it;
+        next.model = mHistory.Predicted(mCasterMarks[mAheadItems.size()]);
+        next.world = it->mesh->bounds.Transformed(next.model);
+        if (!Finite(next.world)) next.world = it->world;
+        // The box round the moving casters alone, as the next frame fits it.
+        if (static_cast<int>(mAheadItems.size()) < movingCount)
+            ahead = mAheadItems.empty() ? next.world : Joined(ahead, next.world);
+        mAheadItems.push_back(next);
+        CasterMark mark = mCasterMarks[mAheadMarks.size()];
+        mark.model = next.model;
+        mAheadMarks.push_back(mark);
+    }
+    if (!CastersStill(moving->casters, mAheadMarks, 0.5f * movingTolerance)) {
+        mBatch.clear();
+        for (const Item& it : mAheadItems) mBatch.push_back(&it);
+        const ShadowBox next = FitCasterBox(ahead, in.lightDirection, mMoving.Size(),
+                                            kMovingRadius, kMovingStep, kReceiversBelow, in.casterReach);
+        ShadowMaps::Map& spare = mMoving.Other(moving);
+        mStats.shadowMapDrawn = true;
+        glBindFramebuffer(GL_FRAMEBUFFER, spare.fbo);
+        DrawDepth(mMoving.Size(), next);
+        mMoving.DrawnInto(spare, next, mAheadMarks);
+    }
+    mHistory.EndFrame();
+    mStats.movingCasters = movingCount;
+    mStats.shadowCasters = static_cast<int>(still->casters.size()) + movingCount;
+    lighting.still = still;
+    lighting.moving = movingCount > 0 ? moving : nullptr;
 }
 
 void SceneRenderer::SkyPass(const View& view, const Lighting& lighting) {
@@ -447,7 +646,15 @@ void SceneRenderer::MainPass(const std::vector<Item>& items, const View& view,
     glClear(GL_DEPTH_BUFFER_BIT);
     mLit.Use();
     glUniformMatrix4fv(mLit.Uniform("uViewProj"), 1, GL_FALSE, view.viewProj.Data());
-    glUniformMatrix4fv(mLit.Uniform("uLightViewProj"), 1, GL_FALSE, lighting.viewProj.Data());
+    const Mat4 none = Mat4::Identity();
+    const ShadowMaps::Map* still = lighting.still;
+    const ShadowMaps::Map* moving = lighting.moving;
+    glUniformMatrix4fv(mLit.Uniform("uLightViewProj"), 1, GL_FALSE,
+                       (still ? still->viewProj : none).Data());
+    glUniformMatrix4fv(mLit.Uniform("uNearViewProj"), 1, GL_FALSE,
+                       (moving ? moving->viewProj : none).Data());
+    SetBias(mLit.Uniform("uBias"), still);
+    SetBias(mLit.Uniform("uNearBias"), moving);
     SetVec3(mLit.Uniform("uLightDir"), lighting.direction);
     SetVec3(mLit.Uniform("uLightColor"), Rgb(light.color) * light.intensity);
     SetVec3(mLit.Uniform("uAmbient"), Rgb(light.ambient));
@@ -457,11 +664,16 @@ void SceneRenderer::MainPass(const std::vector<Item>& items, const View& view,
     float fogEnd = std::min(light.fogEnd, mQuality.drawDistance);
     float fogStart = std::min(light.fogStart, fogEnd * (light.fogStart / std::max(light.fogEnd, 1.0f)));
     glUniform2f(mLit.Uniform("uFog"), fogStart, fogEnd);
-    glUniform1f(mLit.Uniform("uShadowOn"), lighting.shadowMap ? 1.0f : 0.0f);
+    glUniform1f(mLit.Uniform("uShadowOn"), still ? 1.0f : 0.0f);
     glUniform1f(mLit.Uniform("uShadowSize"), static_cast<float>(std::max(1, mShadows.Size())));
+    glUniform1f(mLit.Uniform("uNearOn"), moving ? 1.0f : 0.0f);
+    glUniform1f(mLit.Uniform("uNearSize"), static_cast<float>(std::max(1, mMoving.Size())));
     glUniform1i(mLit.Uniform("uShadow"), 1);
+    glUniform1i(mLit.Uniform("uShadowNear"), 2);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, lighting.shadowMap);
+    glBindTexture(GL_TEXTURE_2D, still ? still->texture : 0);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, moving ? moving->texture : 0);
     glActiveTexture(GL_TEXTURE0);
 
     const ViewVolume seen(view.viewProj);

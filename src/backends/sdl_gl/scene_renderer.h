@@ -1,7 +1,7 @@
 // The 3D pass: sky gradient, the scene's meshes lit by its one directional light with ambient,
-// a shadow map and distance fog, seen through the main camera. Only what a pass can see is sent:
-// meshes past the draw distance, outside the view or (for casters) outside the shadow box are
-// skipped, and meshes sharing a GPU mesh go out as one instanced draw.
+// shadow maps (shadow_maps.h) and distance fog, seen through the main camera. Only what a pass
+// can see is sent: meshes past the draw distance, outside the view or (for casters) outside the
+// shadow box are skipped, and meshes sharing a GPU mesh go out as one instanced draw.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -20,10 +20,13 @@ namespace stuntway::sdl_gl {
 
 struct SceneStats {
     int drawn = 0;                   ///< mesh renderers drawn in the main pass
-    int shadowCasters = 0;           ///< mesh renderers drawn into the shadow map
-    int drawCalls = 0;               ///< both passes
-    long long triangles = 0;         ///< both passes
-    bool shadowMapDrawn = false;     ///< false: the last frame's map still held
+    int shadowCasters = 0;           ///< mesh renderers in the shadow maps read
+    int movingCasters = 0;           ///< of those, in the small map of moving casters
+    int drawCalls = 0;               ///< all passes
+    long long triangles = 0;         ///< all passes
+    bool shadowMapDrawn = false;     ///< false: the last frame's maps still held
+    bool stillMapDrawn = false;      ///< the map of still casters was drawn (now or ahead)
+    bool waited = false;             ///< the main pass read a map drawn in the same frame
 };
 
 class SceneRenderer {
@@ -60,12 +63,20 @@ private:
         Vec3 position;               ///< world
         Mat4 viewProj;
     };
-    // The frame's light: the scene's or a default sun, and the shadow map the main pass reads.
+    // The frame's light: the scene's or a default sun, and the shadow maps the main pass reads.
     struct Lighting {
         const DirectionalLight& light;
         Vec3 direction;              ///< world, where it shines
-        Mat4 viewProj;               ///< world to the shadow map read
-        GLuint shadowMap = 0;        ///< 0: no shadows
+        const ShadowMaps::Map* still = nullptr;    ///< nullptr: no shadows
+        const ShadowMaps::Map* moving = nullptr;   ///< nullptr: no moving casters
+    };
+    // A shadow caster of the frame.
+    struct Caster {
+        const Item* item;
+        CasterMark mark;
+        bool still;                  ///< stood still long enough for the still map
+        bool nearView;               ///< in the view's own shadow box
+        bool inStillMap;             ///< the still map read this frame holds it
     };
 
     static View ViewOf(const Camera& camera, int width, int height);
@@ -81,9 +92,20 @@ private:
     bool BuildPrograms();
     enum class Programs { NotYet, Built, Failed };
     Programs mPrograms = Programs::NotYet;
-    // Depth of the opaque shadow casters in `box` into the next shadow map, seen from the light,
-    // when the frame needs one; returns the map the main pass reads (shadow_maps.h).
-    const ShadowMaps::Map& ShadowPass(const std::vector<Item>& items, const ShadowBox& box);
+    // Draws the shadow maps the frame needs (shadow_maps.h) for the view `in` and sets the ones
+    // the main pass reads into `lighting`.
+    void ShadowPass(const std::vector<Item>& items, ShadowBoxInput in, Lighting& lighting);
+    // The opaque shadow casters touching `volume` into mCasters, `view` marking those in the
+    // view's own box.
+    void GatherCasters(const std::vector<Item>& items, const ViewVolume& volume,
+                       const ViewVolume& view, float tolerance);
+    // Depth of the casters in mBatch (marked `marks`) seen through `box` into the next map of
+    // `maps`, which is returned.
+    const ShadowMaps::Map& DrawMap(ShadowMaps& maps, const ShadowBox& box,
+                                   const std::vector<CasterMark>& marks);
+    // Depth of mBatch through `box` into the bound framebuffer of size x size texels; binds the
+    // window's framebuffer after.
+    void DrawDepth(int size, const ShadowBox& box);
     // The sky behind everything, where the opaque meshes left the far plane.
     void SkyPass(const View& view, const Lighting& lighting);
     // Clears to the fog colour, then the lit meshes with shadows and fog: opaque ones first, the
@@ -91,7 +113,9 @@ private:
     void MainPass(const std::vector<Item>& items, const View& view, const Lighting& lighting);
 
     ShaderProgram mLit, mDepth, mSky;
-    ShadowMaps mShadows;
+    ShadowMaps mShadows;             // still casters, wide
+    ShadowMaps mMoving;              // moving casters, small
+    CasterHistory mHistory;
     GLuint mSkyVao = 0, mInstanceVbo = 0;
     int mLitTaps = 0;                // the shadow filter mLit was built for
     GlslDialect mDialect = GlslDialect::Core330;
@@ -103,6 +127,9 @@ private:
     std::vector<const Item*> mBatch;
     std::vector<float> mInstanceData;
     std::vector<CasterMark> mCasterMarks;
+    std::vector<Caster> mCasters, mAheadCasters;
+    std::vector<Item> mAheadItems;
+    std::vector<CasterMark> mAheadMarks;
 };
 
 }  // namespace stuntway::sdl_gl

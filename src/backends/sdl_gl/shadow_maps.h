@@ -1,9 +1,9 @@
-// The two depth maps the 3D pass throws shadows with. While no caster has moved more than a
-// texel since the last map was drawn, and that map covers nearly the same ground from the same
-// light, the main pass reads it: it never waits for a software rasteriser to finish a map drawn
-// in the same frame. A new map goes into the other one once the casters have moved half a texel;
-// when the last map no longer holds, the frame draws a map and reads it. So a shadow never
-// trails its caster by more than a texel.
+// The depth maps the 3D pass throws shadows with, in two tiers. Casters that stand still go into
+// a wide map, drawn rarely: ahead into its spare while the old one is read, once the view has used
+// half the room around it or a new caster has settled. Moving casters go into a small map around
+// them, drawn a frame ahead with each one on by its last step; a frame waits for a map drawn in
+// it only when a caster left that path, a still one moved or the view left the wide map. Each map
+// is read while its casters stand within a texel of the quality's map of where they were drawn.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "backends/sdl_gl/culling.h"
@@ -24,7 +26,12 @@ struct CasterMark {
     std::uintptr_t key = 0, mesh = 0;
     Mat4 model;                      ///< world from local
     Bounds local;                    ///< the mesh's box, local frame
+    bool spinSymmetric = false;      ///< round about its local x axis: a spin about it is no move
 };
+
+// The most any point of the caster's box moves along any axis from `drawn`'s pose to `now`. For
+// a spin-symmetric caster a turn about its own x axis does not count.
+float CasterMove(const CasterMark& drawn, const Mat4& now);
 
 // True when `now` are the casters of `drawn`, in the same order with the same meshes, and no
 // point of any caster's box has moved more than `tolerance` metres along any axis.
@@ -35,14 +42,50 @@ bool CastersStill(const std::vector<CasterMark>& drawn, const std::vector<Caster
 // light and reach, the map moved by at most `texels` texels of a `size`-texel map.
 bool SameShadowBox(const Mat4& drawn, const Mat4& now, int size, float texels);
 
+// True when a wide map drawn with `drawn` (world to map) around a view sphere centred at
+// `drawnCentre` still covers the view sphere of `now` (fitted with the same radius scale) from
+// the same light, with at most `share` of the room around the sphere used up.
+bool CoversView(const Mat4& drawn, const Vec3& drawnCentre, const ShadowBox& now, float share);
+
+// How long each caster has stood still. A caster counts as moved once any point of its box left
+// the place where it stopped by more than the tolerance, so a slow creep adds up.
+class CasterHistory {
+public:
+    // Frames `mark` has stood still before this one; a caster not seen before has stood still
+    // for ever (props appear where they stay). Call once per caster per frame.
+    int StillFrames(const CasterMark& mark, float tolerance);
+    // Where `mark` (seen this frame) will be next frame if it keeps its last frame's motion.
+    Mat4 Predicted(const CasterMark& mark) const;
+    // Forgets casters not seen for a while; call after each frame.
+    void EndFrame();
+
+private:
+    struct Entry {
+        CasterMark anchor;           // where it stopped
+        Mat4 now, before;            // this frame's pose and the one of the frame before it
+        int still = 0;
+        int seen = 0;                // the frame it was seen last
+        int seenBefore = -2;         // the frame before that
+    };
+    std::unordered_map<std::uintptr_t, Entry> mEntries;
+    int mFrame = 0;
+};
+
 class ShadowMaps {
 public:
     struct Map {
         GLuint fbo = 0, texture = 0;
         Mat4 viewProj;               ///< world to this map, as it was drawn
+        float radius = 0;            ///< m, half the side of the map's square
+        Vec3 centre;                 ///< world, of the view sphere it was drawn around
         float texel = 0;             ///< m a texel spans
+        float depthRange = 0;        ///< m from the near to the far plane
         std::vector<CasterMark> casters;
         bool drawn = false;
+        // The casters by key, sorted: index into `casters`.
+        std::vector<std::pair<std::uintptr_t, std::uint32_t>> byKey;
+        // The caster drawn with this key, or nullptr.
+        const CasterMark* Find(std::uintptr_t key) const;
     };
 
     ShadowMaps() = default;
@@ -65,11 +108,23 @@ public:
         bool draw = true;
     };
     Plan PlanFrame(const Mat4& viewProj, const std::vector<CasterMark>& casters) const;
+    // The map drawn last (check `drawn`).
+    const Map& Last() const { return mMaps[mLast]; }
+    // Of both maps, one that serves these casters within `tolerance` m from the light and reach
+    // of `viewProj` (the last drawn first); nullptr when neither does.
+    const Map* Holding(const Mat4& viewProj, const std::vector<CasterMark>& casters,
+                       float tolerance) const;
+    // The map that is not `read`: where a frame draws ahead.
+    Map& Other(const Map* read) { return read == &mMaps[0] ? mMaps[1] : mMaps[0]; }
+    // After `map` (one of these two) was drawn with this box and casters.
+    const Map& DrawnInto(Map& map, const ShadowBox& box, const std::vector<CasterMark>& casters);
     // The map a frame draws into.
     Map& Next() { return mMaps[1 - mLast]; }
-    // After Next() was drawn with this box (`texel` m a texel) and casters: it becomes the map
-    // drawn last, which is returned.
-    const Map& Drawn(const Mat4& viewProj, float texel, const std::vector<CasterMark>& casters);
+    // After Next() was drawn with this box and casters: it becomes the map drawn last, which is
+    // returned.
+    const Map& Drawn(const ShadowBox& box, const std::vector<CasterMark>& casters);
+    // Both maps are to be drawn again (the light or the map's reach changed).
+    void Forget();
 
 private:
     std::array<Map, 2> mMaps;

@@ -202,6 +202,8 @@ void UiRenderer::Quad(const Rect& r, float u0, float v0, float u1, float v1, Col
     Rect q = r;
     if (clip && !Intersect(r, *clip, q)) return;
     if (q.width <= 0 || q.height <= 0) return;
+    Rect seen;
+    if (mCullOffscreen && !Intersect(q, mScreen, seen)) return;
     auto u = [&](float x) { return r.width > 0 ? u0 + (u1 - u0) * (x - r.x) / r.width : u0; };
     auto v = [&](float y) { return r.height > 0 ? v0 + (v1 - v0) * (y - r.y) / r.height : v0; };
     std::uint8_t cr = Byte(c.r), cg = Byte(c.g), cb = Byte(c.b), ca = Byte(c.a);
@@ -377,6 +379,9 @@ void UiRenderer::Draw(const std::vector<UiElement>& elements, int width, int hei
     mBatches.clear();
     mFonts.BeginFrame();
     Button* pressed = UiPointerSystem::Pressed().TryGet();
+    // Quads wholly off the screen (a panel waiting beside it) are left out, but for those of a
+    // turned image, which may turn into view.
+    mScreen = {0, 0, static_cast<float>(width), static_cast<float>(height)};
     for (const UiElement& e : elements) {
         if (e.image) {
             Color tint = Color::White();
@@ -384,9 +389,11 @@ void UiRenderer::Draw(const std::vector<UiElement>& elements, int width, int hei
                                      ? e.button->pressedColor
                                      : e.button->CurrentTint();
             std::size_t first = mVertices.size();
-            DrawImage(e, *e.image, tint);
             // An image turned about z (a spinning prize wheel) turns about its rectangle's centre.
             float turn = e.object->Pose().LocalEulerAngles().z * kPi / 180;
+            mCullOffscreen = turn == 0;
+            DrawImage(e, *e.image, tint);
+            mCullOffscreen = true;
             float c = std::cos(turn), s = std::sin(turn);
             float cx = e.rect.x + e.rect.width / 2, cy = e.rect.y + e.rect.height / 2;
             for (std::size_t i = first; turn != 0 && i < mVertices.size(); ++i) {

@@ -73,6 +73,8 @@ private:
     GLuint mVao = 0, mVbo = 0, mWhite = 0;
     std::vector<Vertex> mVertices;
     std::vector<Batch> mBatches;
+    Rect mScreen;                    // the frame's, for leaving out quads off it
+    bool mCullOffscreen = true;
     std::map<std::string, SpriteTexture> mSprites;
     SpriteTexture mFallback;
     FontCache mFonts;
