@@ -13,7 +13,7 @@ void VehicleModelInfo::Describe(Describer<VehicleModelInfo>& d) {
     d.Field("model", &VehicleModelInfo::model).Field("displayName", &VehicleModelInfo::displayName);
 }
 
-SceneObject& BuildVehicleModel(const VehicleModel& m, SceneObject* parent) {
+SceneObject& BuildVehicleModel(const VehicleModel& m, SceneObject* parent, bool withLook) {
     SceneObject& root = CreateObject("Car" + std::to_string(m.model) + " " + m.name, parent);
     root.SetTag("Player");
     auto& body = root.AddComponent<RigidBody>();
@@ -26,11 +26,11 @@ SceneObject& BuildVehicleModel(const VehicleModel& m, SceneObject* parent) {
     shell.SetTag("Player");
     shell.AddComponent<BoxCollider>().size = m.spec.bodySize;
     // The wheel objects exist before the controller, which then takes them with their visuals.
-    AddWheelVisuals(root, m);
+    if (withLook) AddWheelVisuals(root, m);
     auto& car = root.AddComponent<VehicleController>();
     car.spec = m.spec;
     AddVehicleSound(root);
-    AddBodyRenderers(root, m);
+    if (withLook) AddBodyRenderers(root, m);
     auto& info = root.AddComponent<VehicleModelInfo>();
     info.model = m.model;
     info.displayName = m.name;

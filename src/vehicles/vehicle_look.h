@@ -24,6 +24,8 @@ public:
 // The model's root object: tagged "Player", with a rigid body and the kit's vehicle controller
 // set from its specs, a child "Body" (also tagged "Player") with the box collider, the wheel
 // objects with their visuals, the body's renderers in children, and its VehicleModelInfo.
-SceneObject& BuildVehicleModel(const VehicleModel& model, SceneObject* parent = nullptr);
+// Without its look (`withLook` false) it is the same car to the physics, with nothing to see.
+SceneObject& BuildVehicleModel(const VehicleModel& model, SceneObject* parent = nullptr,
+                               bool withLook = true);
 
 }  // namespace stuntway

@@ -12,7 +12,6 @@
 #include "vehicles/vehicle_body.h"
 #include "vehicles/vehicle_look.h"
 #include "vehicles/vehicle_models.h"
-#include "vehicles/vehicle_sound.h"
 #include "vehicles/vehicle_wheels.h"
 
 namespace stuntway::testing {
@@ -148,18 +147,7 @@ protected:
     }
     // The model as BuildVehicleModel makes it, without a body or wheels to see.
     SceneObject& Unseen(const VehicleModel& m, SceneObject& parent) {
-        SceneObject& root = engine.CreateObject("Unseen", &parent);
-        root.SetTag("Player");
-        auto& body = root.AddComponent<RigidBody>();
-        body.mass = m.spec.mass;
-        body.drag = 0.05f;
-        body.angularDrag = 0.5f;
-        SceneObject& shell = root.AddChild("Body");
-        shell.SetTag("Player");
-        shell.AddComponent<BoxCollider>().size = m.spec.bodySize;
-        root.AddComponent<VehicleController>().spec = m.spec;
-        AddVehicleSound(root);
-        return root;
+        return BuildVehicleModel(m, &parent, false);
     }
     SceneObject& Place(SceneObject& holder, SceneObject& root, const VehicleModel& m) {
         root.Pose().SetPosition({0, m.spec.bodySize.y, 0});
