@@ -46,7 +46,9 @@ Camera* Camera::Main() {
 void MeshRenderer::Describe(Describer<MeshRenderer>& d) {
     d.Field("color", &MeshRenderer::color)
         .Field("castShadows", &MeshRenderer::castShadows)
-        .Field("cullBackFaces", &MeshRenderer::cullBackFaces);
+        .Field("cullBackFaces", &MeshRenderer::cullBackFaces)
+        .Field("pattern", &MeshRenderer::pattern)
+        .Field("emission", &MeshRenderer::emission);
 }
 
 void DirectionalLight::Describe(Describer<DirectionalLight>& d) {

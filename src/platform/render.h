@@ -53,6 +53,10 @@ public:
 // The closed unit shapes show only their outsides.
 enum class MeshShape { Box, Ramp, Cylinder, Plane, Sphere, Custom };
 
+// A procedural pattern over the main colour, laid out in world metres so that it needs no
+// texture coordinates: road grain, the cold sheen of ice, brushed metal.
+enum class SurfacePattern { Plain, Asphalt, Ice, Metal };
+
 class MeshRenderer : public Component {
     SW_COMPONENT(MeshRenderer)
 public:
@@ -65,6 +69,10 @@ public:
     // Round about its local x axis (a wheel): a spin about that axis leaves its shadow as it was,
     // so it does not count as a move that calls for a new shadow map.
     bool spinSymmetric = false;
+    SurfacePattern pattern = SurfacePattern::Plain;
+    // 0..1: the share of its colour that it shows whatever the light and fog (lamps, glowing
+    // pads); 0 is lit by the sun alone.
+    float emission = 0;
 };
 
 // The scene's one directional light, with the ambient and fog that go with it.
