@@ -10,6 +10,8 @@
 #include "kits/vehicle/vehicle_controller.h"
 #include "platform/physics3d.h"
 #include "vehicles/tyre_grip.h"
+#include "vehicles/vehicle_look.h"
+#include "vehicles/vehicle_models.h"
 
 namespace stuntway {
 
@@ -29,6 +31,20 @@ void BareCarRules::OnContact(const ColliderHit& hit) {
                      hit.relativeSpeed, hit.pointWorld.x, hit.pointWorld.y, hit.pointWorld.z,
                      hit.normalWorld.x, hit.normalWorld.y, hit.normalWorld.z);
     if (hit.tag == "hurderl" && health > 0) health -= player_Car::kHitDamage;
+}
+
+void BareCarLook::OnCreate() {
+    auto* car = Object().GetComponent<VehicleController>();
+    if (!car) return;
+    VehicleModel look;
+    look.name = "Kit car";
+    look.style = BodyStyle::Hatch;
+    look.body = Color(0.9f, 0.48f, 0.12f, 1);
+    look.roof = look.body;
+    look.accent = Color(0.12f, 0.12f, 0.14f, 1);
+    look.livery = Livery::Stripes;
+    look.spec = car->spec;
+    AddLookToBuiltCar(Object(), look);
 }
 
 namespace automation {
@@ -74,6 +90,7 @@ void BuildBareStage(Engine& engine, BareStage::Layout& layout) {
     car.AddComponent<BareCarRules>();
     auto& pilot = car.AddComponent<Autopilot>();
     pilot.SetLevel(level);
+    car.AddComponent<BareCarLook>();   // after the controller, whose wheels exist by then
     car.SetActive(true);
     layout.car = Handle<SceneObject>(&car);
 }

@@ -27,6 +27,16 @@ public:
     void OnContact(const ColliderHit& hit) override;
 };
 
+// The kit's car seen as a car: a shaped body and four wheels on the wheels its controller made,
+// added once the controller has made them. Renderers only: the car drives as it would unseen.
+class BareCarLook : public Component {
+    SW_COMPONENT(BareCarLook)
+public:
+    static void Describe(Describer<BareCarLook>&) {}
+
+    void OnCreate() override;
+};
+
 namespace automation {
 class GameHost;
 

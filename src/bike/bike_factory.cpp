@@ -89,7 +89,9 @@ SceneObject& BuildBike(const BikeSpec& spec, const std::string& objectName,
     Part(bike, "engine", MeshShape::Box, {0, top - 0.2f, 0}, {0.3f, 0.3f, 0.45f},
          spec.look.metal);
     Part(bike, "headlight", MeshShape::Sphere, {0, top + 0.2f, half * 0.85f},
-         {0.16f, 0.16f, 0.1f}, Color(1, 1, 0.8f, 1));
+         {0.16f, 0.16f, 0.1f}, Color(1, 1, 0.8f, 1))
+        .GetComponent<MeshRenderer>()
+        ->emission = 0.8f;
     Part(bike, "tail", MeshShape::Box, {0, top + 0.14f, -half * 0.8f}, {0.2f, 0.06f, 0.3f},
          spec.look.frame);
 

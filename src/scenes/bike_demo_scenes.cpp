@@ -21,6 +21,9 @@
 #include "platform/render.h"
 #include "scenes/scenes.h"
 #include "track/track_builder.h"
+#include "vehicles/vehicle_body.h"
+#include "vehicles/vehicle_models.h"
+#include "vehicles/vehicle_wheels.h"
 
 namespace stuntway {
 namespace {
@@ -159,6 +162,22 @@ void BuildFollowCamera(SceneObject* bike) {
 }
 
 // A plain four-wheeled car that stands until Space, then drives off for good.
+// The parked car's look: a shaped sedan on its collision box and wheel radius.
+VehicleModel DemoCarLook() {
+    VehicleModel m;
+    m.name = "Demo car";
+    m.style = BodyStyle::Sedan;
+    m.body = m.roof = Color(0.15f, 0.45f, 0.9f, 1);
+    m.accent = Color(0.95f, 0.95f, 0.97f, 1);
+    m.livery = Livery::SideStripe;
+    m.spec.bodySize = {1.8f, 0.7f, 4.0f};
+    m.spec.wheelRadius = 0.34f;
+    m.spec.wheelBase = 2.7f;
+    m.spec.trackWidth = 1.7f;
+    m.spec.groundClearance = 0.34f;   // the wheel centres level with the box's bottom
+    return m;
+}
+
 void BuildDemoCar(const Vec3& position) {
     SceneObject& car = CreateObject("DemoCar");
     car.Pose().SetPosition(position);
@@ -167,14 +186,12 @@ void BuildDemoCar(const Vec3& position) {
     auto& box = car.AddComponent<BoxCollider>();
     box.size = {1.8f, 0.7f, 4.0f};
     box.center = {0, 0.35f, 0};
+    // The body's meshes are centred on the collision box; renderers only.
+    const VehicleModel look = DemoCarLook();
     SceneObject& shell = car.AddChild("Body");
-    shell.Pose().SetLocalPosition({0, 0.35f, 0});
-    shell.Pose().SetLocalScale({1.8f, 0.7f, 4.0f});
-    shell.AddComponent<MeshRenderer>().color = {0.15f, 0.45f, 0.9f, 1};
-    SceneObject& cabin = car.AddChild("Cabin");
-    cabin.Pose().SetLocalPosition({0, 0.95f, -0.3f});
-    cabin.Pose().SetLocalScale({1.5f, 0.55f, 1.9f});
-    cabin.AddComponent<MeshRenderer>().color = {0.12f, 0.14f, 0.2f, 1};
+    shell.Pose().SetLocalPosition(box.center);
+    AddBodyRenderers(shell, look);
+    const WheelMeshes wheelMeshes = BuildWheelMeshes(look.spec.wheelRadius, 6);
 
     auto& drive = car.AddComponent<carScript>();
     drive.enginePower = 900;
@@ -192,13 +209,8 @@ void BuildDemoCar(const Vec3& position) {
         auto& wheel = w.AddComponent<WheelCollider>();
         wheel.radius = 0.34f;
         wheel.suspensionDistance = 0.2f;
-        SceneObject& tyre = w.AddChild("Tyre");
-        tyre.Pose().SetLocalPosition({0, -0.1f, 0});   // where it rests on the ground
-        tyre.Pose().SetLocalRotation(Quat::Euler(0, 0, 90));
-        tyre.Pose().SetLocalScale({0.68f, 0.25f, 0.68f});
-        auto& r = tyre.AddComponent<MeshRenderer>();
-        r.shape = MeshShape::Cylinder;
-        r.color = {0.08f, 0.08f, 0.08f, 1};
+        // Where it rests on the ground.
+        AddWheelVisual(w, wheelMeshes, c.at.x < 0, {0, -0.1f, 0}, look.rim);
         if (std::string_view(c.name) == "wheelRL") drive.wheelRL = &wheel;
         if (std::string_view(c.name) == "wheelRR") drive.wheelRR = &wheel;
     }

@@ -482,6 +482,21 @@ Color PartColor(const VehicleModel& model, MeshParts::Part part) {
     return Color::White();
 }
 
+float PartEmission(MeshParts::Part part) {
+    // Lamps read as lit at night and in fog; the tail lamps a little dimmer than the head lamps.
+    switch (part) {
+        case P::Lamp:
+            return 0.8f;
+        case P::TailLamp:
+            return 0.7f;
+        case P::SirenRed:
+        case P::SirenBlue:
+            return 0.85f;
+        default:
+            return 0;
+    }
+}
+
 void AddBodyRenderers(SceneObject& root, const VehicleModel& model) {
     static constexpr const char* kNames[MeshParts::Count] = {
         "BodyPaint", "BodyRoof",  "BodyAccent", "BodyGlass", "BodyTrim",
@@ -497,6 +512,7 @@ void AddBodyRenderers(SceneObject& root, const VehicleModel& model) {
         r.color = PartColor(model, part);
         // Lamps and paint-thin decals lie on the hull: their shadows would add draws, not shade.
         r.castShadows = part == P::Paint || part == P::Roof || part == P::Glass || part == P::Trim;
+        r.emission = PartEmission(part);
     }
 }
 

@@ -48,6 +48,8 @@ private:
 MeshParts BuildBodyMeshes(const VehicleModel& model);
 // The colour a part is drawn in for `model`.
 Color PartColor(const VehicleModel& model, MeshParts::Part part);
+// The share of its colour a part shows whatever the light: the lamps and sirens glow.
+float PartEmission(MeshParts::Part part);
 // One child of `root` with a renderer per part that has triangles; none has a collider.
 void AddBodyRenderers(SceneObject& root, const VehicleModel& model);
 

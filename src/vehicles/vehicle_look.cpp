@@ -37,4 +37,14 @@ SceneObject& BuildVehicleModel(const VehicleModel& m, SceneObject* parent, bool 
     return root;
 }
 
+void AddLookToBuiltCar(SceneObject& root, const VehicleModel& m) {
+    const VehicleSpec& spec = m.spec;
+    const WheelMeshes meshes = BuildWheelMeshes(spec.wheelRadius, 5 + m.model % 3);
+    const float rest = -spec.bodySize.y * 0.5f - spec.groundClearance + spec.wheelRadius;
+    for (const char* name : VehicleController::kWheelNames)
+        if (SceneObject* wheel = root.FindChild(name); wheel && wheel->ChildCount() == 0)
+            AddWheelVisual(*wheel, meshes, name[6] == 'L', {0, rest, 0}, m.rim);
+    AddBodyRenderers(root, m);
+}
+
 }  // namespace stuntway

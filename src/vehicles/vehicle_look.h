@@ -28,4 +28,9 @@ public:
 SceneObject& BuildVehicleModel(const VehicleModel& model, SceneObject* parent = nullptr,
                                bool withLook = true);
 
+// The look alone, for a car whose controller has already made its wheel objects: the body's
+// renderers on `root` and a tyre with its rim on each wheel object, shaped by `model` (whose spec
+// should be the controller's). Renderers only, so the car drives as it did without them.
+void AddLookToBuiltCar(SceneObject& root, const VehicleModel& model);
+
 }  // namespace stuntway

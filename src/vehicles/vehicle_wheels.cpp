@@ -100,6 +100,23 @@ WheelMeshes BuildWheelMeshes(float radius, int spokes) {
     return w;
 }
 
+void AddWheelVisual(SceneObject& wheel, const WheelMeshes& meshes, bool left, Vec3 rest,
+                    Color rimColor) {
+    const std::string& name = wheel.Name();
+    SceneObject& tyre = wheel.AddChild("Tyre" + name.substr(std::min<std::size_t>(5, name.size())));
+    tyre.Pose().SetLocalPosition(rest);
+    auto& tyreMesh = tyre.AddComponent<MeshRenderer>();
+    tyreMesh.shape = MeshShape::Custom;
+    tyreMesh.mesh = meshes.tyre;
+    tyreMesh.color = Color(0.09f, 0.09f, 0.1f, 1);
+    tyreMesh.spinSymmetric = true;
+    auto& rim = tyre.AddChild("Rim").AddComponent<MeshRenderer>();
+    rim.shape = MeshShape::Custom;
+    rim.mesh = left ? meshes.rimLeft : meshes.rimRight;
+    rim.color = rimColor;
+    rim.castShadows = false;
+}
+
 void AddWheelVisuals(SceneObject& root, const VehicleModel& model) {
     const VehicleSpec& spec = model.spec;
     const WheelMeshes meshes = BuildWheelMeshes(spec.wheelRadius, 5 + model.model % 3);
@@ -110,18 +127,7 @@ void AddWheelVisuals(SceneObject& root, const VehicleModel& model) {
         SceneObject& wheel = root.AddChild(name);
         wheel.Pose().SetLocalPosition(
             {(left ? -0.5f : 0.5f) * spec.trackWidth, 0, (front ? 0.5f : -0.5f) * spec.wheelBase});
-        SceneObject& tyre = wheel.AddChild("Tyre" + name.substr(5));
-        tyre.Pose().SetLocalPosition({0, rest, 0});
-        auto& tyreMesh = tyre.AddComponent<MeshRenderer>();
-        tyreMesh.shape = MeshShape::Custom;
-        tyreMesh.mesh = meshes.tyre;
-        tyreMesh.color = Color(0.09f, 0.09f, 0.1f, 1);
-        tyreMesh.spinSymmetric = true;
-        auto& rim = tyre.AddChild("Rim").AddComponent<MeshRenderer>();
-        rim.shape = MeshShape::Custom;
-        rim.mesh = left ? meshes.rimLeft : meshes.rimRight;
-        rim.color = model.rim;
-        rim.castShadows = false;
+        AddWheelVisual(wheel, meshes, left, {0, rest, 0}, model.rim);
     }
 }
 

@@ -25,6 +25,11 @@ struct WheelMeshes {
 };
 WheelMeshes BuildWheelMeshes(float radius, int spokes);
 
+// A tyre with its rim as a new child of `wheel`, at `rest` in the wheel's frame; `left` takes
+// the mirrored rim. The child is named "Tyre" and the wheel's name past its first five letters.
+void AddWheelVisual(SceneObject& wheel, const WheelMeshes& meshes, bool left, Vec3 rest,
+                    Color rimColor);
+
 // Makes the controller's four wheel objects on `root` (named as the controller names them) with
 // their visuals, before the controller is added, so that it takes them as its wheels.
 void AddWheelVisuals(SceneObject& root, const VehicleModel& model);

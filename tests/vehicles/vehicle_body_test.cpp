@@ -210,5 +210,36 @@ TEST_F(VehicleLookDrive, TheLookLeavesTheDrivingBitIdenticalAndTheWheelsFollowTh
     }
 }
 
+// Lamps and sirens glow through night and fog; the paint, glass and wheels are lit by the sun.
+TEST_F(VehicleLookDrive, LampsAndSirensGlowAndNothingElseDoes) {
+    const std::vector<VehicleModel> models = Models();
+    struct Case {
+        const char* part;
+        float emission;
+    };
+    const Case glowing[] = {{"HeadLamps", 0.8f}, {"TailLamps", 0.7f}, {"SirenRed", 0.85f},
+                            {"SirenBlue", 0.85f}};
+    for (int n : {0, 6}) {  // a plain sedan and a police car
+        SceneObject& holder = engine.CreateObject("Holder");
+        SceneObject& root = BuildVehicleModel(models[n], &holder);
+        std::vector<MeshRenderer*> renderers;
+        root.GetComponentsInChildren(renderers, true);
+        int lit = 0, glows = 0;
+        for (MeshRenderer* r : renderers) {
+            const std::string& name = r->Object().Name();
+            float expected = 0;
+            for (const Case& c : glowing)
+                if (name == c.part) expected = c.emission;
+            EXPECT_FLOAT_EQ(r->emission, expected) << models[n].name << " " << name;
+            (expected > 0 ? glows : lit) += 1;
+        }
+        EXPECT_GE(glows, n == 6 ? 4 : 2) << models[n].name;
+        EXPECT_GE(lit, 9) << models[n].name << ": paint, glass, trim and eight wheel meshes";
+        EXPECT_NE(root.FindChild("BodyPaint"), nullptr);
+        engine.Destroy(holder);
+        Step();
+    }
+}
+
 }  // namespace
 }  // namespace stuntway::testing
