@@ -6,6 +6,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "core/log.h"
 #include "platform/asset_table.h"
@@ -34,6 +35,9 @@ struct Ahead {
     std::map<std::string, std::future<Painted>, std::less<>> pending;
     std::map<std::string, bool, std::less<>> started;
     std::string diskDir;
+    // Pictures found so far, and those whose pixels went to a renderer and were let go.
+    std::map<std::string, PictureData*, std::less<>> found;
+    std::set<std::string, std::less<>> released;
 };
 
 // Names become file names: only plain ones are kept.
@@ -128,17 +132,48 @@ void Pictures::KeepOnDisk(const std::string& dir) {
 
 bool Pictures::Has(std::string_view name) { return Table().Has(name); }
 
+namespace {
+
+// A painter's mistake shows as a plain shape, not as a read past the pixels.
+bool Fits(std::string_view name, const PictureData& p) {
+    bool fits = p.width > 0 && p.height > 0 && p.width <= kMaxSide && p.height <= kMaxSide &&
+                p.rgba.size() == std::size_t(p.width) * std::size_t(p.height) * 4 &&
+                p.border >= 0 && 2 * p.border <= std::min(p.width, p.height);
+    if (!fits)
+        Log::Error("pictures: \"" + std::string(name) + "\" was painted " +
+                   std::to_string(p.width) + " x " + std::to_string(p.height) + " with " +
+                   std::to_string(p.rgba.size()) + " bytes; drawn as a plain shape");
+    return fits;
+}
+
+}  // namespace
+
 const PictureData* Pictures::Find(std::string_view name) {
-    return Table().Find(name, [name](const PictureData& p) {
-        bool fits = p.width > 0 && p.height > 0 && p.width <= kMaxSide && p.height <= kMaxSide &&
-                    p.rgba.size() == std::size_t(p.width) * std::size_t(p.height) * 4 &&
-                    p.border >= 0 && 2 * p.border <= std::min(p.width, p.height);
-        if (!fits)
-            Log::Error("pictures: \"" + std::string(name) + "\" was painted " +
-                       std::to_string(p.width) + " x " + std::to_string(p.height) + " with " +
-                       std::to_string(p.rgba.size()) + " bytes; drawn as a plain shape");
-        return fits;
-    });
+    Ahead& ahead = AheadState();
+    if (auto it = ahead.released.find(name); it != ahead.released.end()) {
+        // Its pixels went to a renderer before: painted again, into the same picture.
+        auto painter = ahead.painters.find(name);
+        auto made = ahead.found.find(name);
+        if (painter == ahead.painters.end() || made == ahead.found.end()) return nullptr;
+        PictureData fresh = (*painter->second)();
+        if (!Fits(name, fresh)) return nullptr;
+        *made->second = std::move(fresh);
+        ahead.released.erase(it);
+        return made->second;
+    }
+    const PictureData* p =
+        Table().Find(name, [name](const PictureData& q) { return Fits(name, q); });
+    // The table owns its pictures as non-const objects; only their pixels are ever let go.
+    if (p) ahead.found.emplace(std::string(name), const_cast<PictureData*>(p));
+    return p;
+}
+
+void Pictures::ReleasePixels(std::string_view name) {
+    Ahead& ahead = AheadState();
+    auto made = ahead.found.find(name);
+    if (made == ahead.found.end()) return;
+    std::vector<std::uint8_t>().swap(made->second->rgba);
+    ahead.released.emplace(made->first);
 }
 
 const std::vector<std::string>& Pictures::Names() { return Table().Names(); }

@@ -1,6 +1,7 @@
 // Pictures by name: the game registers a painter per name at start; the renderer asks for a
-// picture the first time it draws it, and the painted picture is kept for the whole run. An
-// unknown name is no error: the renderer draws its own plain stand-in.
+// picture the first time it draws it, and the painted picture is kept for the whole run (its
+// pixels until the renderer has them on the GPU). An unknown name is no error: the renderer
+// draws its own plain stand-in.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,10 @@ public:
     // The picture called `name`, painted on first use; nullptr for an unknown name, or a painted
     // picture whose pixels do not fit its size (one error line). Valid for the whole run.
     static const PictureData* Find(std::string_view name);
+    // Lets the pixels of a found picture go once the renderer holds its own copy (a texture):
+    // its size and layout stay, its rgba empties, and the next Find paints it again (for another
+    // renderer). No effect for an unknown name or one not found yet.
+    static void ReleasePixels(std::string_view name);
     // Starts painting `name` on a worker thread now, so that a picture the first frame shows is
     // ready when the window is; Find then waits for it instead of painting. Painters must not
     // share mutable state. No effect for an unknown name or one painted or started before.

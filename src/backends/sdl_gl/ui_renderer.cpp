@@ -166,6 +166,8 @@ const UiRenderer::SpriteTexture& UiRenderer::Sprite(const std::string& name) {
     if (const PictureData* picture = Pictures::Find(name)) {
         s.texture = Upload(*picture);
         s.meta = Layout(*picture);
+        // The texture holds the pixels now; nothing here reads them back.
+        Pictures::ReleasePixels(name);
     }
     return mSprites.emplace(name, std::move(s)).first->second.texture ? mSprites[name] : mFallback;
 }
