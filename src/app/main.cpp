@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/allocator_setting.h"
 #include "app/command_line.h"
 #include "app/headless_loop.h"
 #include "app/runtime.h"
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
                      "  stuntway --headless [--script FILE.lua]\n");
         return 2;
     }
+    // Before any thread starts: a window's start-up leaves large freed blocks in the heap.
+    if (!cl.headless) PinLargeBlockThreshold();
     // One game per data directory: a second one is refused before it touches the store. The
     // default of a headless run is a fresh directory of its own.
     std::string dataDir = cl.dataDir;

@@ -58,6 +58,8 @@ const std::vector<Library>& Libraries() {
         {"lauxlib.h", {"automation"}},
         {"lualib.h", {"automation"}},
         {"CLI/", {"app"}},
+        // The C library's allocator settings, made once at start.
+        {"malloc.h", {"app"}},
         // Content is read with nlohmann-json wherever it is read.
         {"nlohmann/", {"track", "vehicles", "game_flow", "bike", "rewards", "services", "scenes",
                        "automation", "app", "backends/sim"}},
