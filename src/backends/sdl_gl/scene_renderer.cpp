@@ -194,25 +194,63 @@ void main() {
 }
 )";
 
+// Every term is worked out for every pixel and weighted (no branches: a software rasteriser runs
+// both sides), and each is a handful of operations: no noise loops.
 const char* kSkyFragment = R"(
 in vec3 vDir;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uLightDir;
 uniform vec3 uSunColor;
+uniform vec3 uCloudColor;
+uniform vec3 uGroundColor;
+uniform vec3 uGroundAccent;
+uniform vec3 uCameraPos;
+// x: cosine of the disc's radius, y: 1 over its soft rim in cosine, z: cloud cover 0..1,
+// w: 1 with a ground.
+uniform vec4 uSun;
+// x: the ground's world y, y: fog start (m), z: 1 over the fog's length (1/m).
+uniform vec3 uGround;
+// Weights of the ground's patterns: fields, sea, grid.
+uniform vec3 uPattern;
 out vec4 oColor;
 void main() {
     vec3 dir = vDir * inversesqrt(dot(vDir, vDir));
-    // Above the horizon towards the zenith, below it darker: one blend, no branch.
-    float up = pow(max(dir.y, 0.0), 0.55);
-    float down = clamp(-dir.y * 5.0, 0.0, 1.0);
-    vec3 c = mix(uHorizon, uZenith, up) - uHorizon * (0.45 * down);
+    vec3 c = mix(uHorizon, uZenith, sqrt(max(dir.y, 0.0)));
     // Whole powers by squaring: a software rasteriser pays far more for pow().
     float s = max(dot(dir, -uLightDir), 0.0);
-    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16;
-    float s64 = s32 * s32, s128 = s64 * s64, s256 = s128 * s128, s512 = s256 * s256;
-    c += uSunColor * (s512 * s64 * s16 * s8 * 1.5 + s8 * s4 * 0.18);
-    oColor = vec4(c, 1.0);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s64 = s16 * s16 * s16 * s16;
+    vec3 glow = uSunColor * (s8 * s4 * 0.2 + s64 * 0.35);
+    float disc = clamp((s - uSun.x) * uSun.y, 0.0, 1.0);
+    c += glow + uSunColor * (disc * 1.4);
+    // Clouds on a layer overhead: two crossed waves, thinned out near the horizon where they
+    // would shimmer; lit on the sun's side.
+    vec2 q = dir.xz * (2.2 / (dir.y + 0.15));
+    float wave = sin(q.x * 1.3 + sin(q.y * 0.8) * 1.8) * sin(q.y * 1.7 + sin(q.x * 0.6) * 1.4);
+    float cloud = clamp((wave - 1.0 + 2.0 * uSun.z) * 2.2, 0.0, 1.0) * clamp(dir.y * 5.0, 0.0, 1.0);
+    c = mix(c, uCloudColor * (0.75 + 0.35 * s) + glow * 0.6, cloud * 0.9);
+    // Without a ground: a darker band below the horizon.
+    vec3 below = c - uHorizon * (0.45 * clamp(-dir.y * 5.0, 0.0, 1.0));
+    // The ground far below: where the ray meets it, fogged by that distance like the meshes.
+    float height = uCameraPos.y - uGround.x;
+    float t = min(height / max(-dir.y, 1e-4), 1e5);
+    vec2 p = uCameraPos.xz + dir.xz * t;
+    float fields = sin(p.x * 0.021 + sin(p.y * 0.004) * 3.0) * sin(p.y * 0.017);
+    float ripple = sin(p.x * 0.11 + sin(p.y * 0.05) * 2.5) * sin(p.y * 0.09 - p.x * 0.02);
+    vec2 cell = abs(fract(p * 0.025) - 0.5);
+    vec2 width = fwidth(p * 0.025) * 1.5;
+    vec2 lines = clamp((cell - 0.5 + width + 0.02) / max(width, 1e-5), 0.0, 1.0);
+    float grid = max(lines.x, lines.y) * clamp(1.0 - t * 0.0012, 0.0, 1.0);
+    // The sun on the sea: its mirror image, broken up by the ripples.
+    float m = max(dot(vec3(dir.x, -dir.y, dir.z), -uLightDir) + ripple * 0.015, 0.0);
+    float m4 = m * m * m * m, m16 = m4 * m4 * m4 * m4;
+    float glint = m16 * m16 * 1.2;
+    vec3 ground = uGroundColor * (1.0 + uPattern.x * 0.22 * fields + uPattern.y * 0.15 * ripple) +
+                  uGroundAccent * (uPattern.x * 0.3 * clamp(fields * 3.0 - 1.2, 0.0, 1.0) +
+                                   uPattern.y * glint + uPattern.z * grid);
+    ground = mix(ground, uHorizon, clamp((t - uGround.y) * uGround.z, 0.0, 1.0));
+    float onGround = uSun.w * step(dir.y, 0.0) * step(0.0, height);
+    oColor = vec4(mix(below, ground, onGround), 1.0);
 }
 )";
 
@@ -623,8 +661,9 @@ void SceneRenderer::ShadowPass(const std::vector<Item>& items, ShadowBoxInput in
 
 void SceneRenderer::SkyPass(const View& view, const Lighting& lighting) {
     const DirectionalLight& light = lighting.light;
-    // The camera's background at the zenith fading to the fog colour at the horizon, on the far
-    // plane: drawn after the opaque meshes, it shades only the pixels they left uncovered.
+    // The camera's background at the zenith fading to the fog colour at the horizon, and the
+    // ground below, on the far plane: drawn after the opaque meshes, it shades only the pixels
+    // they left uncovered.
     glDepthMask(GL_FALSE);
     mSky.Use();
     glUniformMatrix4fv(mSky.Uniform("uInvViewProj"), 1, GL_FALSE, view.viewProj.Inverse().Data());
@@ -633,6 +672,27 @@ void SceneRenderer::SkyPass(const View& view, const Lighting& lighting) {
     SetVec3(mSky.Uniform("uHorizon"), Rgb(light.fogColor));
     SetVec3(mSky.Uniform("uLightDir"), lighting.direction);
     SetVec3(mSky.Uniform("uSunColor"), Rgb(light.color) * light.intensity);
+    SetVec3(mSky.Uniform("uCloudColor"), Rgb(light.cloudColor));
+    SetVec3(mSky.Uniform("uGroundColor"), Rgb(light.groundColor));
+    SetVec3(mSky.Uniform("uGroundAccent"), Rgb(light.groundAccent));
+    // Fields a script may set: out of range or not a number, the sky does without that part.
+    const float size = std::isfinite(light.sunSize) ? std::clamp(light.sunSize, 0.05f, 20.0f) : 1;
+    const float rim = std::cos(size * 0.7f * kDeg2Rad) - std::cos(size * kDeg2Rad);
+    const float cover = std::isfinite(light.cloudCover) ? std::clamp(light.cloudCover, 0.0f, 1.0f) : 0;
+    using Ground = DirectionalLight::Ground;
+    const bool ground = light.ground != Ground::None && std::isfinite(light.groundHeight);
+    glUniform4f(mSky.Uniform("uSun"), std::cos(size * kDeg2Rad), 1 / std::max(rim, 1e-6f), cover,
+                ground ? 1.0f : 0.0f);
+    // The meshes' fog (MainPass), so that what stands on the ground fades with it.
+    const float fogEnd = std::min(light.fogEnd, mQuality.drawDistance);
+    const float fogStart =
+        std::min(light.fogStart, fogEnd * (light.fogStart / std::max(light.fogEnd, 1.0f)));
+    const float fogLength = fogEnd - fogStart;
+    glUniform3f(mSky.Uniform("uGround"), ground ? light.groundHeight : 0,
+                std::isfinite(fogStart) ? fogStart : 0,
+                std::isfinite(fogLength) && fogLength > 1 ? 1 / fogLength : 1);
+    glUniform3f(mSky.Uniform("uPattern"), light.ground == Ground::Fields ? 1.0f : 0.0f,
+                light.ground == Ground::Sea ? 1.0f : 0.0f, light.ground == Ground::Grid ? 1.0f : 0.0f);
     glBindVertexArray(mSkyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
