@@ -167,7 +167,8 @@ void BuildBoostSign(const LevelStart& start) {
 }
 
 // The box round the chosen level's road; round the start when the level has no track.
-BackdropArea ChosenRoadArea(const PlayMenuParts& parts, int mode, int level, const LevelStart& start) {
+BackdropArea ChosenRoadArea(const PlayMenuParts& parts, int mode, int level,
+                            const LevelStart& start) {
     const GCPlayUI& ui = *parts.ui;
     const std::vector<Handle<SceneObject>>* lists[kModeCount] = {&ui.levels, &ui.levels2,
                                                                  &ui.levels3};

@@ -15,7 +15,7 @@ using G = DirectionalLight::Ground;
 const ModePalette kPalettes[kModeCount] = {
     {"warm sunset",
      {0.26f, 0.16f, 0.44f}, {0.98f, 0.56f, 0.36f},
-     {1.0f, 0.80f, 0.56f}, 1.25f, 24, 28, 2.4f,
+     {1.0f, 0.80f, 0.56f}, 1.25f, 18, 22, 2.4f,
      {0.64f, 0.50f, 0.56f},
      {1.0f, 0.62f, 0.58f}, 0.45f,
      G::Fields, {0.40f, 0.25f, 0.25f}, {0.58f, 0.36f, 0.24f},
@@ -23,7 +23,7 @@ const ModePalette kPalettes[kModeCount] = {
      220, 1800},
     {"neon night",
      {0.03f, 0.02f, 0.13f}, {0.46f, 0.10f, 0.50f},
-     {0.74f, 0.86f, 1.0f}, 1.05f, 38, -32, 1.7f,
+     {0.74f, 0.86f, 1.0f}, 1.05f, 28, -22, 1.7f,
      {0.48f, 0.44f, 0.74f},
      {0.56f, 0.20f, 0.62f}, 0.3f,
      G::Grid, {0.04f, 0.03f, 0.13f}, {0.10f, 0.90f, 1.0f},
@@ -31,11 +31,11 @@ const ModePalette kPalettes[kModeCount] = {
      180, 1500},
     {"steel and rust",
      {0.30f, 0.38f, 0.50f}, {0.64f, 0.52f, 0.46f},
-     {1.0f, 0.87f, 0.64f}, 1.15f, 40, 40, 1.5f,
+     {1.0f, 0.87f, 0.64f}, 1.15f, 30, 30, 1.5f,
      {0.47f, 0.49f, 0.55f},
      {0.47f, 0.49f, 0.55f}, 0.6f,
      G::Sea, {0.15f, 0.18f, 0.22f}, {0.95f, 0.76f, 0.26f},
-     {0.26f, 0.16f, 0.16f}, BackdropStyle::Industry,
+     {0.20f, 0.13f, 0.13f}, BackdropStyle::Industry,
      160, 1400},
 };
 

@@ -24,6 +24,7 @@ constexpr float kFarRow = 260;       // m past the near row
 constexpr float kBlockDepth = 35;    // m, the most a roof reaches out
 // m of ring that the shapes' sizes are made for; a longer ring gets larger shapes, not more.
 constexpr float kPlainLength = 6000;
+constexpr float kWorldLimit = 100000;   // m from the origin either way
 
 // Repeatable shapes per mode and level, whatever the game's random generator did before.
 class ShapeRandom {
@@ -143,7 +144,8 @@ struct HillProfile {
     float At(float s) const {
         float h = base;
         for (int i = 0; i < 3; ++i)
-            h += amplitude[i] * std::sin(2 * kPi * static_cast<float>(waves[i]) * s / lap + phase[i]);
+            h += amplitude[i] *
+                 std::sin(2 * kPi * static_cast<float>(waves[i]) * s / lap + phase[i]);
         return h;
     }
 };
@@ -163,7 +165,8 @@ HillProfile Hills(ShapeRandom& rng, float lap, float low, float high) {
     return p;
 }
 
-void HillRow(RowWriter& w, const HillProfile& hills, float s0, float s1, float ground, int columns) {
+void HillRow(RowWriter& w, const HillProfile& hills, float s0, float s1, float ground,
+             int columns) {
     for (int i = 0; i < columns; ++i) {
         const float b0 = s0 + (s1 - s0) * static_cast<float>(i) / static_cast<float>(columns);
         const float b1 = s0 + (s1 - s0) * static_cast<float>(i + 1) / static_cast<float>(columns);
@@ -232,10 +235,23 @@ void IndustryRow(RowWriter& w, ShapeRandom& rng, float s0, float s1, float groun
     }
 }
 
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 Color Towards(const Color& from, const Color& to, float t) {
     return {Lerp(from.r, to.r, t), Lerp(from.g, to.g, t), Lerp(from.b, to.b, t), 1};
+}
+
+// The box as given when it is finite and within a world a car can reach (past that the ring's
+// lengths would overflow), else a point at the origin.
+BackdropArea Sane(const BackdropArea& area) {
+    if (!Finite(area.roadMin) || !Finite(area.roadMax)) return {};
+    const auto inWorld = [](const Vec3& v) {
+        return Vec3{Clamp(v.x, -kWorldLimit, kWorldLimit), Clamp(v.y, -kWorldLimit, kWorldLimit),
+                    Clamp(v.z, -kWorldLimit, kWorldLimit)};
+    };
+    return {inWorld(area.roadMin), inWorld(area.roadMax)};
 }
 
 void AddRow(SceneObject& arc, const char* name, std::shared_ptr<TriangleMesh> mesh, Color color) {
@@ -250,15 +266,13 @@ void AddRow(SceneObject& arc, const char* name, std::shared_ptr<TriangleMesh> me
 
 }  // namespace
 
-float GroundHeight(const BackdropArea& area) {
-    return (std::isfinite(area.roadMin.y) ? area.roadMin.y : 0) - kGroundBelowRoad;
-}
+float GroundHeight(const BackdropArea& area) { return Sane(area).roadMin.y - kGroundBelowRoad; }
 
 WorldBackdrop BuildWorldBackdrop(int mode, int level, const BackdropArea& area) {
-    const bool finite = Finite(area.roadMin) && Finite(area.roadMax);
-    const Vec3 lo = finite ? area.roadMin : Vec3{}, hi = finite ? area.roadMax : Vec3{};
+    const BackdropArea box = Sane(area);
+    const Vec3 lo = box.roadMin, hi = box.roadMax;
     WorldBackdrop out;
-    out.groundHeight = GroundHeight({lo, hi});
+    out.groundHeight = GroundHeight(box);
     out.centre = {0.5f * (lo.x + hi.x), out.groundHeight, 0.5f * (lo.z + hi.z)};
     out.distance = kDistance;
     out.depth = kFarRow + kBlockDepth;
@@ -266,11 +280,12 @@ WorldBackdrop BuildWorldBackdrop(int mode, int level, const BackdropArea& area) 
     const float lap = line.Length(), scale = std::fmax(1.0f, lap / kPlainLength);
     // As tall as the road stands above the ground and more, so that the silhouettes rise over the
     // horizon seen from the road.
-    const float roadHeight = std::fmax(hi.y - out.groundHeight, 60.0f);
+    const float roadHeight = Clamp(hi.y - out.groundHeight, 60.0f, 1500.0f);
     const float ground = out.groundHeight;
 
     const ModePalette& palette = PaletteOf(mode);
-    ShapeRandom rng(static_cast<std::uint32_t>(mode * 97 + level * 13 + 7));
+    ShapeRandom rng(static_cast<std::uint32_t>(mode) * 97u +
+                    static_cast<std::uint32_t>(level) * 13u + 7u);
     const HillProfile nearHills = Hills(rng, lap, 0.25f * roadHeight, 0.8f * roadHeight);
     const HillProfile farHills = Hills(rng, lap, 0.6f * roadHeight, 1.5f * roadHeight);
     const Color nearColour = palette.backdrop;
@@ -281,7 +296,8 @@ WorldBackdrop BuildWorldBackdrop(int mode, int level, const BackdropArea& area) 
     for (int i = 0; i < kArcs; ++i) {
         const float s0 = lap * static_cast<float>(i) / kArcs;
         const float s1 = lap * static_cast<float>(i + 1) / kArcs;
-        auto nearMesh = std::make_shared<TriangleMesh>(), farMesh = std::make_shared<TriangleMesh>();
+        auto nearMesh = std::make_shared<TriangleMesh>();
+        auto farMesh = std::make_shared<TriangleMesh>();
         RowWriter nearRow(*nearMesh, line, 0), farRow(*farMesh, line, kFarRow);
         switch (palette.backdropStyle) {
             case BackdropStyle::Hills:

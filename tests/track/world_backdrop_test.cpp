@@ -47,8 +47,8 @@ TEST_F(WorldBackdropTest, RingStandsRoundAndBelowTheRoadOfLevelsOfEveryMode) {
     struct Case {
         int mode, level;
     };
-    for (const Case c : {Case{0, 0}, Case{0, 3}, Case{0, 7}, Case{0, 14}, Case{1, 3}, Case{1, 9}, Case{2, 3},
-                         Case{2, 12}}) {
+    for (const Case c : {Case{0, 0}, Case{0, 3}, Case{0, 7}, Case{0, 14}, Case{1, 3}, Case{1, 9},
+                         Case{2, 3}, Case{2, 12}}) {
         SCOPED_TRACE(std::to_string(c.mode) + "-" + std::to_string(c.level));
         const BackdropArea area = AreaOf(c.mode, c.level);
         const WorldBackdrop b = BuildWorldBackdrop(c.mode, c.level, area);
@@ -74,14 +74,14 @@ TEST_F(WorldBackdropTest, RingStandsRoundAndBelowTheRoadOfLevelsOfEveryMode) {
                 const Vec3 mid = (a + bb + cc) / 3.0f;
                 const Vec3 inward{b.centre.x - mid.x, 0, b.centre.z - mid.z};
                 const Vec3 n = Cross(bb - a, cc - a);
-                // Seen from inside the ring (fronts) or from above (roofs), never only from outside.
+                // Seen from inside the ring (fronts) or from above (roofs).
                 EXPECT_TRUE(Dot(n, inward) > 0 || n.y > 0) << "triangle " << t / 3;
                 const float angle = std::atan2(mid.x - b.centre.x, mid.z - b.centre.z);
                 sectors[static_cast<int>((angle + kPi) / (2 * kPi) * 7.999f)] += 1;
             }
             for (const Vec3& p : v) {
                 ASSERT_TRUE(std::isfinite(p.x + p.y + p.z));
-                // Out past the road by the ring's distance, in x and z, and no farther than its depth.
+                // Out past the road by the ring's distance in x and z, no farther than its depth.
                 const float gap = FromBox(area, p);
                 EXPECT_GE(gap, b.distance - 1);
                 EXPECT_LE(gap, b.distance + b.depth + 1);
@@ -110,16 +110,22 @@ TEST_F(WorldBackdropTest, ShapesRepeatPerLevelAndDifferBetweenLevels) {
     }
 }
 
-TEST_F(WorldBackdropTest, BoxThatIsNotFiniteBuildsRoundTheOrigin) {
-    const float nan = std::nanf(""), inf = INFINITY;
+TEST_F(WorldBackdropTest, BoxThatIsNotFiniteOrBeyondTheWorldStillBuildsAFiniteRing) {
+    const float nan = std::nanf(""), inf = INFINITY, huge = 1e38f;
+    // Each centred on the origin once it is made usable.
     for (const BackdropArea area : {BackdropArea{{nan, 0, 0}, {10, 10, 10}},
                                     BackdropArea{{0, 0, 0}, {inf, 10, 10}},
-                                    BackdropArea{{-inf, -inf, -inf}, {inf, inf, inf}}}) {
-        const WorldBackdrop b = BuildWorldBackdrop(1, 0, area);
-        EXPECT_TRUE(std::isfinite(b.centre.x + b.centre.y + b.centre.z));
-        EXPECT_NEAR(std::hypot(b.centre.x, b.centre.z), 0.0f, 1e-3f);
-        for (const MeshRenderer* r : Renderers(b))
-            for (const Vec3& p : r->mesh->vertices) ASSERT_TRUE(std::isfinite(p.x + p.y + p.z));
+                                    BackdropArea{{-inf, -inf, -inf}, {inf, inf, inf}},
+                                    BackdropArea{{-huge, -huge, -huge}, {huge, huge, huge}}}) {
+        EXPECT_TRUE(std::isfinite(GroundHeight(area)));
+        for (int mode = 0; mode < kModeCount; ++mode) {
+            const WorldBackdrop b = BuildWorldBackdrop(mode, 0, area);
+            EXPECT_TRUE(std::isfinite(b.centre.x + b.centre.y + b.centre.z));
+            EXPECT_NEAR(std::hypot(b.centre.x, b.centre.z), 0.0f, 1e-3f);
+            EXPECT_GT(b.triangles, 100);
+            for (const MeshRenderer* r : Renderers(b))
+                for (const Vec3& p : r->mesh->vertices) ASSERT_TRUE(std::isfinite(p.x + p.y + p.z));
+        }
     }
 }
 

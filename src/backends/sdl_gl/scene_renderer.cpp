@@ -216,7 +216,9 @@ uniform vec3 uPattern;
 out vec4 oColor;
 void main() {
     vec3 dir = vDir * inversesqrt(dot(vDir, vDir));
-    vec3 c = mix(uHorizon, uZenith, sqrt(max(dir.y, 0.0)));
+    // Quick to leave the horizon, so that the sky overhead shows in a view along the road.
+    float low = 1.0 - max(dir.y, 0.0), low2 = low * low;
+    vec3 c = mix(uHorizon, uZenith, 1.0 - low2 * low2);
     // Whole powers by squaring: a software rasteriser pays far more for pow().
     float s = max(dot(dir, -uLightDir), 0.0);
     float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s64 = s16 * s16 * s16 * s16;
@@ -678,7 +680,8 @@ void SceneRenderer::SkyPass(const View& view, const Lighting& lighting) {
     // Fields a script may set: out of range or not a number, the sky does without that part.
     const float size = std::isfinite(light.sunSize) ? std::clamp(light.sunSize, 0.05f, 20.0f) : 1;
     const float rim = std::cos(size * 0.7f * kDeg2Rad) - std::cos(size * kDeg2Rad);
-    const float cover = std::isfinite(light.cloudCover) ? std::clamp(light.cloudCover, 0.0f, 1.0f) : 0;
+    const float cover =
+        std::isfinite(light.cloudCover) ? std::clamp(light.cloudCover, 0.0f, 1.0f) : 0;
     using Ground = DirectionalLight::Ground;
     const bool ground = light.ground != Ground::None && std::isfinite(light.groundHeight);
     glUniform4f(mSky.Uniform("uSun"), std::cos(size * kDeg2Rad), 1 / std::max(rim, 1e-6f), cover,
@@ -691,8 +694,9 @@ void SceneRenderer::SkyPass(const View& view, const Lighting& lighting) {
     glUniform3f(mSky.Uniform("uGround"), ground ? light.groundHeight : 0,
                 std::isfinite(fogStart) ? fogStart : 0,
                 std::isfinite(fogLength) && fogLength > 1 ? 1 / fogLength : 1);
-    glUniform3f(mSky.Uniform("uPattern"), light.ground == Ground::Fields ? 1.0f : 0.0f,
-                light.ground == Ground::Sea ? 1.0f : 0.0f, light.ground == Ground::Grid ? 1.0f : 0.0f);
+    const auto weight = [&](Ground g) { return light.ground == g ? 1.0f : 0.0f; };
+    glUniform3f(mSky.Uniform("uPattern"), weight(Ground::Fields), weight(Ground::Sea),
+                weight(Ground::Grid));
     glBindVertexArray(mSkyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
