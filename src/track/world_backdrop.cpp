@@ -15,7 +15,9 @@
 namespace stuntway {
 namespace {
 
-constexpr int kArcs = 16;            // pieces of the ring, each culled on its own
+// Pieces of the ring, each culled on its own and drawn in one call: a software rasteriser pays
+// for every call, so a few large pieces cost less than many small ones.
+constexpr int kArcs = 8;
 constexpr float kSink = 3;           // m below the ground, so that no gap shows at the foot
 // m from the road's box to the near row: far enough to read as distant, near enough to stand
 // inside the draw distance of the lower qualities.
@@ -239,10 +241,6 @@ bool Finite(const Vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-Color Towards(const Color& from, const Color& to, float t) {
-    return {Lerp(from.r, to.r, t), Lerp(from.g, to.g, t), Lerp(from.b, to.b, t), 1};
-}
-
 // The box as given when it is finite and within a world a car can reach (past that the ring's
 // lengths would overflow), else a point at the origin.
 BackdropArea Sane(const BackdropArea& area) {
@@ -254,8 +252,9 @@ BackdropArea Sane(const BackdropArea& area) {
     return {inWorld(area.roadMin), inWorld(area.roadMax)};
 }
 
-void AddRow(SceneObject& arc, const char* name, std::shared_ptr<TriangleMesh> mesh, Color color) {
-    SceneObject& o = arc.AddChild(name);
+void AddArc(SceneObject& root, const std::string& name, std::shared_ptr<TriangleMesh> mesh,
+            Color color) {
+    SceneObject& o = root.AddChild(name);
     auto& r = o.AddComponent<MeshRenderer>();
     r.shape = MeshShape::Custom;
     r.mesh = std::move(mesh);
@@ -288,21 +287,20 @@ WorldBackdrop BuildWorldBackdrop(int mode, int level, const BackdropArea& area) 
                     static_cast<std::uint32_t>(level) * 13u + 7u);
     const HillProfile nearHills = Hills(rng, lap, 0.25f * roadHeight, 0.8f * roadHeight);
     const HillProfile farHills = Hills(rng, lap, 0.6f * roadHeight, 1.5f * roadHeight);
-    const Color nearColour = palette.backdrop;
-    const Color farColour = Towards(palette.backdrop, palette.horizon, 0.3f);
+    const Color colour = palette.backdrop;
 
     SceneObject& root = CreateObject("WorldBackdrop");
     out.root = Handle<SceneObject>(&root);
     for (int i = 0; i < kArcs; ++i) {
         const float s0 = lap * static_cast<float>(i) / kArcs;
         const float s1 = lap * static_cast<float>(i + 1) / kArcs;
-        auto nearMesh = std::make_shared<TriangleMesh>();
-        auto farMesh = std::make_shared<TriangleMesh>();
-        RowWriter nearRow(*nearMesh, line, 0), farRow(*farMesh, line, kFarRow);
+        // Both rows in one mesh: the fog sets the far one apart.
+        auto mesh = std::make_shared<TriangleMesh>();
+        RowWriter nearRow(*mesh, line, 0), farRow(*mesh, line, kFarRow);
         switch (palette.backdropStyle) {
             case BackdropStyle::Hills:
-                HillRow(nearRow, nearHills, s0, s1, ground, 8);
-                HillRow(farRow, farHills, s0, s1, ground, 8);
+                HillRow(nearRow, nearHills, s0, s1, ground, 16);
+                HillRow(farRow, farHills, s0, s1, ground, 16);
                 break;
             case BackdropStyle::Skyline:
                 SkylineRow(nearRow, rng, s0, s1, ground, scale, 0.3f * roadHeight,
@@ -312,13 +310,11 @@ WorldBackdrop BuildWorldBackdrop(int mode, int level, const BackdropArea& area) 
                 break;
             case BackdropStyle::Industry:
                 IndustryRow(nearRow, rng, s0, s1, ground, scale, roadHeight);
-                HillRow(farRow, farHills, s0, s1, ground, 6);
+                HillRow(farRow, farHills, s0, s1, ground, 12);
                 break;
         }
-        SceneObject& arc = root.AddChild("Arc " + std::to_string(i));
-        out.triangles += static_cast<int>((nearMesh->indices.size() + farMesh->indices.size()) / 3);
-        AddRow(arc, "Near", std::move(nearMesh), nearColour);
-        AddRow(arc, "Far", std::move(farMesh), farColour);
+        out.triangles += static_cast<int>(mesh->indices.size() / 3);
+        AddArc(root, "Arc " + std::to_string(i), std::move(mesh), colour);
     }
     return out;
 }
