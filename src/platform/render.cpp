@@ -52,7 +52,19 @@ void MeshRenderer::Describe(Describer<MeshRenderer>& d) {
 }
 
 void DirectionalLight::Describe(Describer<DirectionalLight>& d) {
-    d.Field("intensity", &DirectionalLight::intensity);
+    d.Field("intensity", &DirectionalLight::intensity)
+        .Field("color", &DirectionalLight::color)
+        .Field("ambient", &DirectionalLight::ambient)
+        .Field("fogColor", &DirectionalLight::fogColor)
+        .Field("fogStart", &DirectionalLight::fogStart)
+        .Field("fogEnd", &DirectionalLight::fogEnd)
+        .Field("sunSize", &DirectionalLight::sunSize)
+        .Field("cloudColor", &DirectionalLight::cloudColor)
+        .Field("cloudCover", &DirectionalLight::cloudCover)
+        .Field("ground", &DirectionalLight::ground)
+        .Field("groundHeight", &DirectionalLight::groundHeight)
+        .Field("groundColor", &DirectionalLight::groundColor)
+        .Field("groundAccent", &DirectionalLight::groundAccent);
 }
 
 GraphicsQualityLevel LevelOf(GraphicsQuality quality) {

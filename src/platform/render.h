@@ -87,6 +87,18 @@ public:
     float fogStart = 250;            ///< m
     float fogEnd = 1800;             ///< m
     // The light shines along the object's +z.
+
+    // The sky drawn behind everything: the cameras' background overhead fading to the fog colour
+    // at the horizon, the sun's disc where the light comes from, and clouds.
+    float sunSize = 1.2f;            ///< degrees, radius of the disc
+    Color cloudColor{1, 1, 1, 1};
+    float cloudCover = 0;            ///< 0..1 of the sky
+    // A plane far below out to the horizon, fogged like the meshes: fields, a sea, a lit grid.
+    enum class Ground { None, Fields, Sea, Grid };
+    Ground ground = Ground::None;
+    float groundHeight = -100;       ///< m, world y
+    Color groundColor{0.3f, 0.35f, 0.3f, 1};
+    Color groundAccent{0.4f, 0.45f, 0.35f, 1};   ///< furrows, glints on the sea, grid lines
 };
 
 // The player's graphics quality: what the window's renderer spends on shadows and distance.

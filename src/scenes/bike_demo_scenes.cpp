@@ -75,7 +75,13 @@ TrackSegment Curve(float angle, float radius) {
 void BuildWorld(const DemoSetup& setup) {
     SceneObject& sun = CreateObject("Sun");
     sun.Pose().SetEulerAngles({50, 30, 0});
-    sun.AddComponent<DirectionalLight>();
+    auto& light = sun.AddComponent<DirectionalLight>();
+    // The slab's ground runs on to the horizon under a few clouds.
+    light.ground = DirectionalLight::Ground::Fields;
+    light.groundHeight = -0.05f;
+    light.groundColor = setup.ground;
+    light.groundAccent = {setup.ground.r * 0.75f, setup.ground.g * 0.8f, setup.ground.b * 0.75f, 1};
+    light.cloudCover = 0.35f;
 
     // A slab rather than a plane, so nothing tunnels through it on a hard landing.
     SceneObject& ground = CreateObject("Ground");

@@ -60,6 +60,10 @@ void BuildShowroom() {
     sun.Pose().SetEulerAngles({40, 20, 0});
     auto& light = sun.AddComponent<DirectionalLight>();
     light.ambient = {0.45f, 0.4f, 0.5f, 1};
+    // Dusk: the violet overhead (the camera's background) fades to a warm horizon.
+    light.fogColor = {0.86f, 0.48f, 0.4f, 1};
+    light.cloudColor = {0.95f, 0.6f, 0.55f, 1};
+    light.cloudCover = 0.3f;
 
     SceneObject& floor = Block(nullptr, "Floor", {0, -0.5f, 4}, {40, 1, 30},
                                Color{0.24f, 0.2f, 0.3f, 1});

@@ -6,6 +6,10 @@
 // The scene is built for the level the store names: its track is built with the scene, and the
 // models, the respawn marker, the start marker and the showroom camera stand at its start. Every
 // other level's track is built when its root is first switched on.
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "art/names.h"
 #include "core/log.h"
 #include "game_flow/saved_keys.h"
@@ -20,6 +24,10 @@
 #include "scenes/play_menu_parts.h"
 #include "scenes/play_menu_tracks.h"
 #include "scenes/scenes.h"
+#include "track/mode_palette.h"
+#include "track/track_builder.h"
+#include "track/track_path.h"
+#include "track/world_backdrop.h"
 #include "vehicles/vehicle_look.h"
 
 namespace stuntway {
@@ -81,7 +89,7 @@ void BuildEndpoint(PlayMenuParts& parts) {
     parts.finish->winsound = &win;
 }
 
-void BuildCameras(PlayMenuParts& parts, const LevelStart& start) {
+void BuildCameras(PlayMenuParts& parts, const LevelStart& start, const ModePalette& palette) {
     GCPlayUI& ui = *parts.ui;
     // The showroom camera looks at the car from ahead and to the side.
     SceneObject& show = CreateObject("carscam");
@@ -92,13 +100,16 @@ void BuildCameras(PlayMenuParts& parts, const LevelStart& start) {
     show.Pose().LookAt(start.position + Vec3{0, 0.2f, 0});
     auto& showCam = show.AddComponent<Camera>();
     showCam.fieldOfView = 50;
+    ApplyPalette(palette, showCam);
     ui.carscam = &show;
 
     SceneObject& drive = CreateObject("rccam");
     drive.SetTag("MainCamera");
     drive.Pose().SetPosition(start.position - forward * 8 + Vec3{0, 3, 0});
     drive.Pose().LookAt(start.position);
-    drive.AddComponent<Camera>().fieldOfView = 60;
+    auto& driveCam = drive.AddComponent<Camera>();
+    driveCam.fieldOfView = 60;
+    ApplyPalette(palette, driveCam);
     drive.AddComponent<ChaseCamera>();
     drive.AddComponent<SmoothFollowCamera>().SetEnabled(false);
     drive.AddComponent<PlayerCameraTarget>();
@@ -155,6 +166,34 @@ void BuildBoostSign(const LevelStart& start) {
     Visual(sign, "Pole", {0, 1.7f, 0.3f}, {0.25f, 3.4f, 0.25f}, Color{0.6f, 0.6f, 0.62f, 1});
 }
 
+// The box round the chosen level's road; round the start when the level has no track.
+BackdropArea ChosenRoadArea(const PlayMenuParts& parts, int mode, int level,
+                            const LevelStart& start) {
+    const GCPlayUI& ui = *parts.ui;
+    const std::vector<Handle<SceneObject>>* lists[kModeCount] = {&ui.levels, &ui.levels2,
+                                                                 &ui.levels3};
+    if (mode >= 0 && mode < kModeCount && level >= 0 &&
+        level < static_cast<int>(lists[mode]->size())) {
+        const Handle<SceneObject>& root = (*lists[mode])[static_cast<std::size_t>(level)];
+        if (const LevelTrack* track = root ? root->GetComponent<LevelTrack>() : nullptr) {
+            std::string error;
+            const TrackPath path = TrackPath::Build(track->Data(), &error);
+            if (!path.Empty()) return {path.BoundsMin(), path.BoundsMax()};
+        }
+    }
+    return {start.position - Vec3{100, 0, 100}, start.position + Vec3{100, 0, 100}};
+}
+
+// The mode's sky, sun and ground, and the silhouettes round the chosen level.
+void BuildWorld(const PlayMenuParts& parts, DirectionalLight& light, int mode, int level,
+                const LevelStart& start) {
+    const BackdropArea area = ChosenRoadArea(parts, mode, level, start);
+    const Vec3 ahead = start.rotation * Vec3::Forward();
+    const float heading = std::atan2(ahead.x, ahead.z) / kDeg2Rad;
+    ApplyPalette(PaletteOf(mode), light, heading, GroundHeight(area));
+    BuildWorldBackdrop(mode, level, area);
+}
+
 }  // namespace
 
 void BuildPlayMenuScene(Engine& engine) {
@@ -162,7 +201,7 @@ void BuildPlayMenuScene(Engine& engine) {
     PlayMenuParts parts;
     SceneObject& sun = CreateObject("Sun");
     sun.Pose().SetEulerAngles({50, 30, 0});
-    sun.AddComponent<DirectionalLight>();
+    auto& light = sun.AddComponent<DirectionalLight>();
 
     SceneObject& controller = CreateObject("GameplayController");
     parts.controller = &controller;
@@ -179,8 +218,9 @@ void BuildPlayMenuScene(Engine& engine) {
     parts.checkpointSound = &chime;
     BuildPlayMenuScreens(parts);
     TrackSet tracks = BuildTracks(parts, mode, level);
+    BuildWorld(parts, light, mode, level, tracks.start);
     BuildMarkers(parts, tracks.start);
-    BuildCameras(parts, tracks.start);
+    BuildCameras(parts, tracks.start, PaletteOf(mode));
     WirePlayMenuScreens(parts);
     BuildVehicles(parts, tracks.start, tracks.extras);
     if (!tracks.levelHasBoost) BuildBoostSign(tracks.start);

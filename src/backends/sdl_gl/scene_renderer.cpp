@@ -194,24 +194,68 @@ void main() {
 }
 )";
 
+// GROUND (0 none, 1 fields, 2 sea, 3 grid) is defined ahead of this: one program per kind of
+// ground, so that a pixel pays only for its own pattern. No branches (a software rasteriser runs
+// both sides) and no noise loops: each term is a handful of operations.
 const char* kSkyFragment = R"(
 in vec3 vDir;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uLightDir;
 uniform vec3 uSunColor;
+uniform vec3 uCloudColor;
+uniform vec3 uGroundColor;
+uniform vec3 uGroundAccent;
+uniform vec3 uCameraPos;
+// x: cosine of the disc's radius, y: 1 over its soft rim in cosine, z: cloud cover 0..1.
+uniform vec3 uSun;
+// x: the ground's world y, y: fog start (m), z: 1 over the fog's length (1/m).
+uniform vec3 uGround;
 out vec4 oColor;
 void main() {
     vec3 dir = vDir * inversesqrt(dot(vDir, vDir));
-    // Above the horizon towards the zenith, below it darker: one blend, no branch.
-    float up = pow(max(dir.y, 0.0), 0.55);
-    float down = clamp(-dir.y * 5.0, 0.0, 1.0);
-    vec3 c = mix(uHorizon, uZenith, up) - uHorizon * (0.45 * down);
+    // Quick to leave the horizon, so that the sky overhead shows in a view along the road.
+    float low = 1.0 - max(dir.y, 0.0), low2 = low * low;
+    vec3 c = mix(uHorizon, uZenith, 1.0 - low2 * low2);
     // Whole powers by squaring: a software rasteriser pays far more for pow().
     float s = max(dot(dir, -uLightDir), 0.0);
-    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16;
-    float s64 = s32 * s32, s128 = s64 * s64, s256 = s128 * s128, s512 = s256 * s256;
-    c += uSunColor * (s512 * s64 * s16 * s8 * 1.5 + s8 * s4 * 0.18);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s64 = s16 * s16 * s16 * s16;
+    vec3 glow = uSunColor * (s8 * s4 * 0.2 + s64 * 0.35);
+    float disc = clamp((s - uSun.x) * uSun.y, 0.0, 1.0);
+    c += glow + uSunColor * (disc * 1.4);
+    // Clouds on a layer overhead: two crossed waves, thinned out near the horizon where they
+    // would shimmer; lit on the sun's side.
+    vec2 q = dir.xz * (2.2 / (dir.y + 0.15));
+    float wave = sin(q.x * 1.3 + sin(q.y * 0.8) * 1.8) * sin(q.y * 1.7 + sin(q.x * 0.6) * 1.4);
+    float cloud = clamp((wave - 1.0 + 2.0 * uSun.z) * 2.2, 0.0, 1.0) * clamp(dir.y * 5.0, 0.0, 1.0);
+    c = mix(c, uCloudColor * (0.75 + 0.35 * s) + glow * 0.6, cloud * 0.9);
+    // Without a ground: a darker band below the horizon.
+    c -= uHorizon * (0.45 * clamp(-dir.y * 5.0, 0.0, 1.0));
+#if GROUND != 0
+    // The ground far below: where the ray meets it, fogged by that distance like the meshes.
+    float height = uCameraPos.y - uGround.x;
+    float t = min(height / max(-dir.y, 1e-4), 1e5);
+    vec2 p = uCameraPos.xz + dir.xz * t;
+#if GROUND == 1
+    float fields = sin(p.x * 0.021 + sin(p.y * 0.004) * 3.0) * sin(p.y * 0.017);
+    vec3 ground = uGroundColor * (1.0 + 0.22 * fields) +
+                  uGroundAccent * (0.3 * clamp(fields * 3.0 - 1.2, 0.0, 1.0));
+#elif GROUND == 2
+    float ripple = sin(p.x * 0.11 + sin(p.y * 0.05) * 2.5) * sin(p.y * 0.09 - p.x * 0.02);
+    // The sun on the sea: its mirror image, broken up by the ripples.
+    float m = max(dot(vec3(dir.x, -dir.y, dir.z), -uLightDir) + ripple * 0.015, 0.0);
+    float m4 = m * m * m * m, m16 = m4 * m4 * m4 * m4;
+    vec3 ground = uGroundColor * (1.0 + 0.15 * ripple) + uGroundAccent * (m16 * m16 * 1.2);
+#else
+    vec2 cell = abs(fract(p * 0.025) - 0.5);
+    vec2 width = fwidth(p * 0.025) * 1.5;
+    vec2 lines = clamp((cell - 0.5 + width + 0.02) / max(width, 1e-5), 0.0, 1.0);
+    vec3 ground = uGroundColor +
+                  uGroundAccent * (max(lines.x, lines.y) * clamp(1.0 - t * 0.0012, 0.0, 1.0));
+#endif
+    ground = mix(ground, uHorizon, clamp((t - uGround.y) * uGround.z, 0.0, 1.0));
+    c = mix(c, ground, step(dir.y, 0.0) * step(0.0, height));
+#endif
     oColor = vec4(c, 1.0);
 }
 )";
@@ -316,10 +360,16 @@ bool SceneRenderer::BuildPrograms() {
     if (mPrograms != Programs::NotYet) return mPrograms == Programs::Built;
     std::string error;
     bool built = BuildLit(&error) && mDepth.Build(kDepthVertex, kDepthFragment, mDialect, &error) &&
-                 mSky.Build(kSkyVertex, kSkyFragment, mDialect, &error);
+                 BuildSky(0, &error);
     mPrograms = built ? Programs::Built : Programs::Failed;
     if (!built) Log::Error("the 3D view cannot be drawn: " + error);
     return built;
+}
+
+bool SceneRenderer::BuildSky(int ground, std::string* error) {
+    const std::string fragment = "#define GROUND " + std::to_string(ground) + "\n" + kSkyFragment;
+    mSkyTried[ground] = true;
+    return mSky[ground].Build(kSkyVertex, fragment.c_str(), mDialect, error);
 }
 
 bool SceneRenderer::BuildLit(std::string* error) {
@@ -621,18 +671,47 @@ void SceneRenderer::ShadowPass(const std::vector<Item>& items, ShadowBoxInput in
     lighting.moving = movingCount > 0 ? moving : nullptr;
 }
 
+static_assert(static_cast<int>(DirectionalLight::Ground::Grid) == 3, "one sky program per kind of ground");
+
 void SceneRenderer::SkyPass(const View& view, const Lighting& lighting) {
     const DirectionalLight& light = lighting.light;
-    // The camera's background at the zenith fading to the fog colour at the horizon, on the far
-    // plane: drawn after the opaque meshes, it shades only the pixels they left uncovered.
+    using Ground = DirectionalLight::Ground;
+    // Fields a script may set: out of range or not a number, the sky does without that part.
+    int ground = std::isfinite(light.groundHeight) ? static_cast<int>(light.ground) : 0;
+    if (ground < 0 || ground > static_cast<int>(Ground::Grid)) ground = 0;
+    if (!mSkyTried[ground]) {
+        std::string error;
+        if (!BuildSky(ground, &error)) Log::Error("the ground below the sky: " + error);
+    }
+    // Without its program the ground is left out; the plain sky was built with the others.
+    const ShaderProgram& sky = mSky[ground].Id() ? mSky[ground] : mSky[0];
+    // The camera's background at the zenith fading to the fog colour at the horizon, and the
+    // ground below, on the far plane: drawn after the opaque meshes, it shades only the pixels
+    // they left uncovered.
     glDepthMask(GL_FALSE);
-    mSky.Use();
-    glUniformMatrix4fv(mSky.Uniform("uInvViewProj"), 1, GL_FALSE, view.viewProj.Inverse().Data());
-    SetVec3(mSky.Uniform("uCameraPos"), view.position);
-    SetVec3(mSky.Uniform("uZenith"), Rgb(view.camera->background));
-    SetVec3(mSky.Uniform("uHorizon"), Rgb(light.fogColor));
-    SetVec3(mSky.Uniform("uLightDir"), lighting.direction);
-    SetVec3(mSky.Uniform("uSunColor"), Rgb(light.color) * light.intensity);
+    sky.Use();
+    glUniformMatrix4fv(sky.Uniform("uInvViewProj"), 1, GL_FALSE, view.viewProj.Inverse().Data());
+    SetVec3(sky.Uniform("uCameraPos"), view.position);
+    SetVec3(sky.Uniform("uZenith"), Rgb(view.camera->background));
+    SetVec3(sky.Uniform("uHorizon"), Rgb(light.fogColor));
+    SetVec3(sky.Uniform("uLightDir"), lighting.direction);
+    SetVec3(sky.Uniform("uSunColor"), Rgb(light.color) * light.intensity);
+    SetVec3(sky.Uniform("uCloudColor"), Rgb(light.cloudColor));
+    SetVec3(sky.Uniform("uGroundColor"), Rgb(light.groundColor));
+    SetVec3(sky.Uniform("uGroundAccent"), Rgb(light.groundAccent));
+    const float size = std::isfinite(light.sunSize) ? std::clamp(light.sunSize, 0.05f, 20.0f) : 1;
+    const float rim = std::cos(size * 0.7f * kDeg2Rad) - std::cos(size * kDeg2Rad);
+    const float cover =
+        std::isfinite(light.cloudCover) ? std::clamp(light.cloudCover, 0.0f, 1.0f) : 0;
+    glUniform3f(sky.Uniform("uSun"), std::cos(size * kDeg2Rad), 1 / std::max(rim, 1e-6f), cover);
+    // The meshes' fog (MainPass), so that what stands on the ground fades with it.
+    const float fogEnd = std::min(light.fogEnd, mQuality.drawDistance);
+    const float fogStart =
+        std::min(light.fogStart, fogEnd * (light.fogStart / std::max(light.fogEnd, 1.0f)));
+    const float fogLength = fogEnd - fogStart;
+    glUniform3f(sky.Uniform("uGround"), ground ? light.groundHeight : 0,
+                std::isfinite(fogStart) ? fogStart : 0,
+                std::isfinite(fogLength) && fogLength > 1 ? 1 / fogLength : 1);
     glBindVertexArray(mSkyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);

@@ -89,6 +89,8 @@ private:
     void DrawBatches(std::vector<const Item*>& items, bool sortByMesh, GLint twoSidedUniform);
     // The lit program for the quality's shadow filter.
     bool BuildLit(std::string* error);
+    // The sky's program for a kind of ground (DirectionalLight::Ground as an int).
+    bool BuildSky(int ground, std::string* error);
     bool BuildPrograms();
     enum class Programs { NotYet, Built, Failed };
     Programs mPrograms = Programs::NotYet;
@@ -112,7 +114,10 @@ private:
     // sky, then see-through ones far to near.
     void MainPass(const std::vector<Item>& items, const View& view, const Lighting& lighting);
 
-    ShaderProgram mLit, mDepth, mSky;
+    ShaderProgram mLit, mDepth;
+    // The sky by kind of ground below it; all but the plain one built when first needed.
+    ShaderProgram mSky[4];
+    bool mSkyTried[4] = {};
     ShadowMaps mShadows;             // still casters, wide
     ShadowMaps mMoving;              // moving casters, small
     CasterHistory mHistory;
