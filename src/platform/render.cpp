@@ -72,7 +72,8 @@ GraphicsQualityLevel LevelOf(GraphicsQuality quality) {
         // The shadow box spans about 1.2 times the shadow distance each way from its centre.
         // A software rasteriser fills the whole map each frame, so the lower levels keep it small
         // and the box short enough that a car's shadow still has a few texels across.
-        case GraphicsQuality::Low: return {512, 30, 600, 1};
+        // Low leaves the surfaces plain; glowing ones still glow.
+        case GraphicsQuality::Low: return {512, 30, 600, 1, false};
         case GraphicsQuality::Medium: return {512, 40, 1000, 1};
         case GraphicsQuality::High: return {2048, 50, 1800, 9};
     }

@@ -113,6 +113,7 @@ struct GraphicsQualityLevel {
     float shadowDistance = 90;       ///< m along the view that shadows reach
     float drawDistance = 1800;       ///< m; farther meshes are not drawn, the fog ends there
     int shadowTaps = 4;              ///< filtered samples at shadow edges: 1, 4 or 9
+    bool surfacePatterns = true;     ///< asphalt grain, ice sheen, brushed metal; else plain
 };
 
 GraphicsQualityLevel LevelOf(GraphicsQuality quality);

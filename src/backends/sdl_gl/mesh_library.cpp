@@ -123,9 +123,23 @@ bool ShapeIsClosed(MeshShape shape) {
 void InstanceLayout::Point(std::size_t first) {
     const GLsizei stride = kFloats * sizeof(float);
     const std::size_t base = first * kFloats * sizeof(float);
-    for (GLuint i = 0; i < 5; ++i)
-        glVertexAttribPointer(kFirstLocation + i, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + i * 4 * sizeof(float)));
+    for (GLuint i = 0; i < kAttributes; ++i)
+        glVertexAttribPointer(kFirstLocation + i, i + 1 < kAttributes ? 4 : 2, GL_FLOAT, GL_FALSE,
+                              stride, reinterpret_cast<void*>(base + i * 4 * sizeof(float)));
+}
+
+void InstanceLayout::Append(std::vector<float>& out, const Mat4& model, const MeshRenderer& r) {
+    out.insert(out.end(), model.m.begin(), model.m.end());
+    out.insert(out.end(), {r.color.r, r.color.g, r.color.b, r.color.a});
+    float pattern = 0;
+    switch (r.pattern) {
+        case SurfacePattern::Plain: pattern = 0; break;
+        case SurfacePattern::Asphalt: pattern = 1; break;
+        case SurfacePattern::Ice: pattern = 2; break;
+        case SurfacePattern::Metal: pattern = 3; break;
+    }
+    const float emission = std::isfinite(r.emission) ? std::clamp(r.emission, 0.0f, 1.0f) : 0.0f;
+    out.insert(out.end(), {pattern, emission});
 }
 
 MeshData BuildTriangles(const TriangleMesh& mesh) {
@@ -153,7 +167,7 @@ GpuMesh MeshLibrary::Upload(const MeshData& data) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
                           reinterpret_cast<void*>(3 * sizeof(float)));
-    for (GLuint i = 0; i < 5; ++i) {
+    for (GLuint i = 0; i < InstanceLayout::kAttributes; ++i) {
         glEnableVertexAttribArray(InstanceLayout::kFirstLocation + i);
         glVertexAttribDivisor(InstanceLayout::kFirstLocation + i, 1);
     }

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "backends/sdl_gl/culling.h"
 #include "platform/physics3d.h"
@@ -20,14 +21,19 @@ struct GpuMesh {
     Bounds bounds;                   ///< local frame
 };
 
-// One instance in the instance buffer: the model matrix (column-major) then the RGBA colour, at
-// attribute locations 2-5 and 6.
+// One instance in the instance buffer: the model matrix (column-major), the RGBA colour, then
+// the surface (pattern 0 plain, 1 asphalt, 2 ice, 3 metal; emission 0..1), at attribute
+// locations 2-5, 6 and 7.
 struct InstanceLayout {
-    static constexpr int kFloats = 20;
+    static constexpr int kFloats = 22;
     static constexpr GLuint kFirstLocation = 2;
+    static constexpr GLuint kAttributes = 6;
     // Points the bound mesh's instance attributes at the instances from `first` on in the
     // buffer bound to GL_ARRAY_BUFFER.
     static void Point(std::size_t first);
+    // Appends one instance of `renderer` posed by `model`: an emission out of 0..1 is clamped
+    // (0 when not a number), an unknown pattern is plain.
+    static void Append(std::vector<float>& out, const Mat4& model, const MeshRenderer& renderer);
 };
 
 // Positions and normals, three vertices per triangle (flat where faces meet at edges).

@@ -15,8 +15,9 @@ namespace stuntway::sdl_gl {
 namespace {
 
 // GLSL shared by 3.30 core and ES 3.00: float literals only, no implicit conversions.
-// Light from a direction is the same over a flat face, so the vertex stage lights each vertex and
-// the fragment stage only looks up the shadow and the fog: far less work per pixel.
+// Light from a direction is the same over a flat face, so the vertex stage lights and fogs each
+// vertex and the fragment stage only looks up the shadow (and the grain of a patterned surface):
+// far less work per pixel.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -25,6 +26,7 @@ layout(location = 3) in vec4 aModel1;
 layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
+layout(location = 7) in vec2 aSurface;   // pattern, emission
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform mat4 uNearViewProj;
@@ -34,13 +36,17 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
 uniform float uTwoSided;
-out vec3 vWorld;
 out vec3 vLight;
 out vec3 vNear;
 out vec3 vShade;
 out vec3 vSun;
 out float vAlpha;
+#if PATTERNS
+out vec3 vGrain;
+#endif
 void main() {
     vec4 w = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0);
     // A pose is rotation times scale: its normals turn with the rotation and divide by the scale,
@@ -49,18 +55,61 @@ void main() {
     vec3 n = c0 * (aNormal.x / max(dot(c0, c0), 1e-12)) + c1 * (aNormal.y / max(dot(c1, c1), 1e-12)) +
              c2 * (aNormal.z / max(dot(c2, c2), 1e-12));
     n = normalize(n);
+    vec3 toEye = uCameraPos - w.xyz;
     // Two-sided: whichever face is seen is lit as the front.
-    if (uTwoSided > 0.5 && dot(n, uCameraPos - w.xyz) < 0.0) n = -n;
+    if (uTwoSided > 0.5 && dot(n, toEye) < 0.0) n = -n;
     float diffuse = max(dot(n, -uLightDir), 0.0);
     // A little sky light from above keeps shaded sides readable.
     float hemi = 0.5 + 0.5 * n.y;
     // Scaled so that a light colour under full sun and ambient stays below white.
-    vShade = aColor.rgb * uAmbient * (0.45 + 0.3 * hemi);
-    vSun = aColor.rgb * uLightColor * diffuse * 0.72;
+    vec3 shade = aColor.rgb * uAmbient * (0.45 + 0.3 * hemi);
+    vec3 sun = aColor.rgb * uLightColor * diffuse * 0.72;
+    float d = length(toEye);
+    float glow = clamp(aSurface.y, 0.0, 1.0);
+    // Fog by the vertex's distance: a mesh's triangles are small beside the fog's reach, so the
+    // blend interpolates closely enough, and the fragment stage does no fog work at all. What
+    // glows keeps part of its colour whatever the light, and shows through more of the fog.
+    float fog = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0) * (1.0 - 0.7 * glow);
+#if PATTERNS
+    // Loops, not ifs: the vertices of plain meshes skip them (see the fragment stage).
+    vGrain = vec3(0.0);
+    for (int k = aSurface.x > 0.5 ? 0 : 1; k < 1; ++k) {
+        float ice = step(1.5, aSurface.x) * step(aSurface.x, 2.5);
+        float metal = step(2.5, aSurface.x);
+        // Laid out in world metres along each face's main axis; metal, which rides on cars, in
+        // its mesh's own frame so that it stays put as the car moves. The grain fades out with
+        // distance before it could shimmer, and past that the fragment stage skips its lookup.
+        vec3 an = abs(n);
+        vec3 p = w.xyz;
+        for (int m = metal > 0.5 ? 0 : 1; m < 1; ++m) {
+            an = abs(aNormal);
+            p = aPos * vec3(length(c0), length(c1), length(c2));
+        }
+        vec2 uv = an.y >= an.x && an.y >= an.z ? p.xz : (an.x >= an.z ? p.zy : p.xy);
+        float asphalt = 1.0 - ice - metal;
+        // Grain cells a metre: 3 cm on asphalt; metal's long thin ones are brushed streaks. Full
+        // to 8 m, gone by 16 m: past that a cell is under a pixel and would only flicker.
+        vec2 scale = asphalt * vec2(32.0) + ice * vec2(12.0) + metal * vec2(4.0, 48.0);
+        float strength = (asphalt * 0.26 + ice * 0.12 + metal * 0.1) * (1.0 - glow) * (1.0 - fog) *
+                         clamp(2.0 - d / 8.0, 0.0, 1.0);
+        vGrain = vec3(uv * scale, strength);
+        // Ice and metal take a highlight of the sun, ice a cold sheen of the sky at a glance.
+        for (int m = aSurface.x > 1.5 ? 0 : 1; m < 1; ++m) {
+            vec3 toEyeDir = toEye / max(d, 1e-4);
+            float h = max(dot(n, normalize(toEyeDir - uLightDir)), 0.0);
+            float h2 = h * h, h4 = h2 * h2, h8 = h4 * h4, h16 = h8 * h8, h32 = h16 * h16;
+            sun += uLightColor * (min(diffuse * 4.0, 1.0) * (ice * 0.3 * h8 + metal * 0.55 * h32));
+            float glance = 1.0 - max(dot(n, toEyeDir), 0.0);
+            shade = mix(shade, vec3(0.78, 0.9, 1.0) * (uAmbient + 0.25),
+                        ice * (0.15 + 0.45 * glance * glance));
+        }
+    }
+#endif
+    vShade = mix(mix(shade, aColor.rgb, glow), uFogColor, fog);
+    vSun = sun * ((1.0 - glow) * (1.0 - fog));
     // Each map's bias, constant and slope, comes in its own depth units.
     float slope = 1.0 - abs(dot(n, uLightDir));
     vAlpha = aColor.a;
-    vWorld = w.xyz;
     // The light's projection is orthographic (w stays 1), so the map coordinates and the depth
     // to compare, bias taken off, are affine in the world and interpolate exactly.
     vLight = (uLightViewProj * w).xyz * 0.5 + 0.5 - vec3(0.0, 0.0, uBias.x + uBias.y * slope);
@@ -70,21 +119,21 @@ void main() {
 }
 )";
 
-// SHADOW_TAPS (1, 4 or 9) is defined ahead of this: the filter is fixed per program because a
-// software rasteriser runs both sides of a branch. One tap is a single compare lookup filtered
-// bilinearly by the sampler, the cheapest there is. For the wider filters depth texels are read
-// one by one and compared here, which costs a software rasteriser less than that many filtered
-// lookups; the weights give the same picture as that many bilinear shadow taps.
+// SHADOW_TAPS (1, 4 or 9) and PATTERNS (0 or 1) are defined ahead of both stages: each is fixed
+// per program because a software rasteriser runs both sides of a branch. One tap is a single
+// compare lookup filtered bilinearly by the sampler, the cheapest there is. For the wider filters
+// depth texels are read one by one and compared here, which costs a software rasteriser less
+// than that many filtered lookups; the weights give the same picture as that many bilinear
+// shadow taps.
 const char* kLitFragment = R"(
-in vec3 vWorld;
 in vec3 vLight;
 in vec3 vNear;
 in vec3 vShade;
 in vec3 vSun;
 in float vAlpha;
-uniform vec3 uCameraPos;
-uniform vec3 uFogColor;
-uniform vec2 uFog;
+#if PATTERNS
+in vec3 vGrain;                  // grain cells, the grain's strength
+#endif
 uniform float uShadowOn;
 uniform float uShadowSize;
 uniform float uNearOn;
@@ -157,9 +206,17 @@ void main() {
     for (int k = sunlit && !near && uShadowOn > 0.5 ? 0 : 1; k < 1; ++k)
         lit = Lit(uShadow, vLight, uShadowSize);
     vec3 c = vShade + vSun * lit;
-    float d = length(uCameraPos - vWorld);
-    float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    oColor = vec4(mix(c, uFogColor, f), vAlpha);
+#if PATTERNS
+    // Plain surfaces and far ones have no grain: skipped where a whole block has none.
+    for (int k = vGrain.z > 0.0 ? 0 : 1; k < 1; ++k) {
+        // A hash of the grain cell: a few multiplies, where a texture lookup would cost a
+        // software rasteriser as much as the rest of the pixel.
+        vec2 q = floor(vGrain.xy);
+        float g = fract(52.9829189 * fract(dot(q, vec2(0.06711056, 0.00583715))));
+        c *= 1.0 + vGrain.z * (g * 2.0 - 1.0);
+    }
+#endif
+    oColor = vec4(c, vAlpha);
 }
 )";
 
@@ -351,7 +408,9 @@ void SceneRenderer::SetQuality(const GraphicsQualityLevel& level) {
     mShadows.Forget();
     mMoving.Forget();
     // The old program stays in use when the new one does not build.
-    if (mPrograms == Programs::Built && mLitTaps != mQuality.shadowTaps && !BuildLit(&error))
+    if (mPrograms == Programs::Built &&
+        (mLitTaps != mQuality.shadowTaps || mLitPatterns != mQuality.surfacePatterns) &&
+        !BuildLit(&error))
         Log::Error("lit program with " + std::to_string(mQuality.shadowTaps) + " shadow taps: " +
                    error);
 }
@@ -373,10 +432,13 @@ bool SceneRenderer::BuildSky(int ground, std::string* error) {
 }
 
 bool SceneRenderer::BuildLit(std::string* error) {
-    const std::string fragment =
-        "#define SHADOW_TAPS " + std::to_string(mQuality.shadowTaps) + "\n" + kLitFragment;
-    if (!mLit.Build(kLitVertex, fragment.c_str(), mDialect, error)) return false;
+    const bool patterns = mQuality.surfacePatterns;
+    const std::string defines = "#define SHADOW_TAPS " + std::to_string(mQuality.shadowTaps) +
+                                "\n#define PATTERNS " + (patterns ? "1" : "0") + "\n";
+    const std::string vertex = defines + kLitVertex, fragment = defines + kLitFragment;
+    if (!mLit.Build(vertex.c_str(), fragment.c_str(), mDialect, error)) return false;
     mLitTaps = mQuality.shadowTaps;
+    mLitPatterns = mQuality.surfacePatterns;
     mShadows.SetSampling(mLitTaps);
     mMoving.SetSampling(mLitTaps);
     return true;
@@ -469,11 +531,7 @@ void SceneRenderer::DrawBatches(std::vector<const Item*>& items, bool sortByMesh
         });
     mInstanceData.clear();
     mInstanceData.reserve(items.size() * InstanceLayout::kFloats);
-    for (const Item* it : items) {
-        mInstanceData.insert(mInstanceData.end(), it->model.m.begin(), it->model.m.end());
-        const Color& col = it->renderer->color;
-        mInstanceData.insert(mInstanceData.end(), {col.r, col.g, col.b, col.a});
-    }
+    for (const Item* it : items) InstanceLayout::Append(mInstanceData, it->model, *it->renderer);
     glBindBuffer(GL_ARRAY_BUFFER, mInstanceVbo);
     // A fresh store each pass: the driver need not wait for the last pass to finish reading.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mInstanceData.size() * sizeof(float)),

@@ -123,6 +123,7 @@ private:
     CasterHistory mHistory;
     GLuint mSkyVao = 0, mInstanceVbo = 0;
     int mLitTaps = 0;                // the shadow filter mLit was built for
+    bool mLitPatterns = false;       // and whether it draws the surface patterns
     GlslDialect mDialect = GlslDialect::Core330;
     GraphicsQualityLevel mQuality = LevelOf(kDefaultGraphicsQuality);
     MeshLibrary mMeshes;
