@@ -105,25 +105,35 @@ void SkidMarks::Extend(int trail, const Vec3& pointWorld, const Vec3& normalWorl
         !(width > 0 && width < 10))
         return;
     TrailEnd& end = mTrails[trail];
-    const Vec3 up = normalWorld.LengthSquared() > 1e-6f ? normalWorld.Normalized() : Vec3::Up();
+    if (!end.open) {
+        end = {pointWorld, {}, {}, true, false};
+        return;
+    }
     const Vec3 step = pointWorld - end.point;
     const float length = step.Length();
-    if (end.open && length < kMinStep) return;
-    // The tyre's edges across its path, lifted off the road.
-    const Vec3 along = length > 1e-4f ? step * (1 / length) : Vec3::Forward();
-    Vec3 side = Cross(up, along);
-    side = side.LengthSquared() > 1e-6f ? side.Normalized() : Vec3::Right();
-    const Vec3 centre = pointWorld + up * kLift;
-    const Vec3 left = centre - side * (width * 0.5f), right = centre + side * (width * 0.5f);
-    if (end.open && length <= kMaxStep) {
-        SkidSegment& s = mSegments[mHead];
-        s.corners = {end.left, end.right, left, right};
-        s.bornAt = mClock;
-        s.strength = Clamp01(strength);
-        mHead = (mHead + 1) % kCapacity;
-        mCount = std::min(mCount + 1, kCapacity);
+    if (length < kMinStep) return;
+    if (length > kMaxStep) {
+        end = {pointWorld, {}, {}, true, false};
+        return;
     }
-    end = {pointWorld, left, right, true};
+    // The tyre's edges across its path, lifted off the road.
+    const Vec3 up = normalWorld.LengthSquared() > 1e-6f ? normalWorld.Normalized() : Vec3::Up();
+    Vec3 side = Cross(up, step * (1 / length));
+    side = side.LengthSquared() > 1e-6f ? side.Normalized() : Vec3::Right();
+    const Vec3 half = side * (width * 0.5f), lift = up * kLift;
+    // A trail's first segment takes its start edge across its own direction.
+    if (!end.hasEdges) {
+        end.left = end.point + lift - half;
+        end.right = end.point + lift + half;
+    }
+    const Vec3 left = pointWorld + lift - half, right = pointWorld + lift + half;
+    SkidSegment& s = mSegments[mHead];
+    s.corners = {end.left, end.right, left, right};
+    s.bornAt = mClock;
+    s.strength = Clamp01(strength);
+    mHead = (mHead + 1) % kCapacity;
+    mCount = std::min(mCount + 1, kCapacity);
+    end = {pointWorld, left, right, true, true};
 }
 
 void SkidMarks::Break(int trail) {

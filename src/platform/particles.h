@@ -116,6 +116,7 @@ private:
     struct TrailEnd {
         Vec3 point, left, right;
         bool open = false;
+        bool hasEdges = false;       // left and right hold the last segment's end edge
     };
     std::array<SkidSegment, kCapacity> mSegments{};
     std::array<TrailEnd, kTrails> mTrails{};

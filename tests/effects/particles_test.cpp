@@ -163,6 +163,18 @@ TEST(SkidMarks, ATrailLaysJoinedSegmentsAndBreaksOnGapsAndJumps) {
     EXPECT_NEAR(Distance(newest.corners[2], newest.corners[3]), 0.3f, 1e-5f);
     EXPECT_NEAR(newest.corners[2].y, SkidMarks::kLift, 1e-6f) << "just above the road";
     EXPECT_NEAR(newest.corners[2].z, 1.0f, 1e-5f);
+    // Whichever way a trail heads from its first point, both edges of its first segment run
+    // the same way across the path: a quad, not a bow tie.
+    for (Vec3 heading : {Vec3{-1, 0, 0}, Vec3{0, 0, -1}, Vec3{0.6f, 0, 0.8f}}) {
+        SkidMarks fresh = Trail();
+        const int id = fresh.NewTrail();
+        fresh.Extend(id, {3, 0, 3}, up, 0.3f, 1);
+        fresh.Extend(id, Vec3{3, 0, 3} + heading, up, 0.3f, 1);
+        ASSERT_EQ(fresh.Count(), 1);
+        const SkidSegment& first = fresh.Newest(0);
+        EXPECT_GT(Dot(first.corners[1] - first.corners[0], first.corners[3] - first.corners[2]), 0)
+            << ToString(heading);
+    }
 
     marks.Break(trail);
     marks.Extend(trail, {0, 0, 1.5f}, up, 0.3f, 1);
