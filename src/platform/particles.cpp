@@ -17,7 +17,7 @@ struct KindRule {
     float fadeFrom;                  ///< share of life before the fade starts
 };
 constexpr std::array<KindRule, kParticleKinds> kRules{{
-    {-0.6f, 1.6f, 2.5f, 0.0f},       // Smoke
+    {-0.6f, 1.6f, 2.2f, 0.0f},       // Smoke
     {1.2f, 2.2f, 2.0f, 0.1f},        // Dust
     {0.0f, 3.0f, 0.35f, 0.3f},       // Flame
     {9.81f, 0.6f, 0.4f, 0.5f},       // Spark

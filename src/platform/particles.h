@@ -16,7 +16,7 @@
 namespace stuntway {
 
 // How a kind moves, grows and blends:
-//   Smoke   drifts up, slows, grows to 2.5x, fades; alpha blended
+//   Smoke   drifts up, slows, grows to 2.2x, fades; alpha blended
 //   Dust    settles a little, slows, grows to 2x, fades; alpha blended
 //   Flame   no weight, shrinks, its colour turns orange as it burns out; added to the light
 //   Spark   falls, shrinks, fades; added to the light

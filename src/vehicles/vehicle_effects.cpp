@@ -100,7 +100,7 @@ void VehicleEffects::Tyres(ParticleField& field, VehicleController& car, const R
             s.color = kSmoke;
             s.color.a *= strength;
             s.size = mRandom.Range(0.45f, 0.7f);
-            s.life = mRandom.Range(0.9f, 1.4f);
+            s.life = mRandom.Range(0.8f, 1.2f);
             s.kind = ParticleKind::Smoke;
             field.Pool().Emit(s);
         }

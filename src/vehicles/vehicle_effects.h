@@ -26,11 +26,11 @@ public:
     float sideSlip = 0.3f;           ///< tan of the slip angle past which a tyre smokes
     float spinSlip = 0.6f;           ///< slip ratio past which a spinning or locked tyre smokes
     float slideSpeed = 2.5f;         ///< m/s the car moves at least for a tyre to smoke
-    float smokeRate = 24;            ///< puffs per second per tyre at a full slide
+    float smokeRate = 12;            ///< puffs per second per tyre at a full slide
     float landingAirSeconds = 0.35f; ///< s in the air before a landing raises dust
     float landingSpeed = 2;          ///< m/s down at least for a landing to raise dust
     float sparkSpeed = 4;            ///< m/s a body strike needs to throw sparks
-    float flameRate = 60;            ///< flame puffs per second per exhaust
+    float flameRate = 40;            ///< flame puffs per second per exhaust
 
     // Tyres that slid in the last frame, and whether the exhausts burned then.
     int SlidingTyres() const { return mSliding; }

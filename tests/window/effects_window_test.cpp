@@ -58,6 +58,8 @@ TEST_F(EffectsWindowTest, SlideNitroLandingAndWreckAreDrawn) {
     GCPlayUI::inst->ModleSelctionBtn();
     SceneObject& car = *GCPlayUI::inst->CarModle[0];
     RigidBody& body = *car.GetComponent<RigidBody>();
+    const Vec3 start = body.Position();
+    const Quat facing = body.Rotation();
     const ParticleField* field = ParticleField::Active();
     ASSERT_TRUE(field);
 
@@ -76,8 +78,11 @@ TEST_F(EffectsWindowTest, SlideNitroLandingAndWreckAreDrawn) {
     ASSERT_TRUE(FramesUntil([&] { return CountOf(ParticleKind::Flame) > 6; }, 10));
     ExpectDrawn(CaptureFrame<Shot>("effects_nitro.png"));
 
+    // Back to the start, 4 m over the road: wherever the nitro took the car.
     DrivingControls::scripted = {};
-    body.Teleport(body.Position() + Vec3{0, 4, 0}, body.Rotation());
+    body.Teleport(start + Vec3{0, 4, 0}, facing);
+    body.SetVelocity({});
+    body.SetAngularVelocity({});
     ASSERT_TRUE(FramesUntil([&] { return CountOf(ParticleKind::Dust) > 10; }, 10));
     ExpectDrawn(CaptureFrame<Shot>("effects_landing.png"));
 
