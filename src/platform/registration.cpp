@@ -2,6 +2,7 @@
 
 #include "core/describe.h"
 #include "platform/audio.h"
+#include "platform/particles.h"
 #include "platform/ui.h"
 
 namespace stuntway {
@@ -15,6 +16,7 @@ void RegisterPlatformClasses() {
     ComponentRegistry::Register<Button>();
     ComponentRegistry::Register<Slider>();
     ComponentRegistry::Register<Animator>();
+    ComponentRegistry::Register<ParticleField>();
 }
 
 }  // namespace stuntway

@@ -18,6 +18,7 @@
 #include "kits/cameras/chase_camera.h"
 #include "kits/cameras/smooth_follow_camera.h"
 #include "platform/audio.h"
+#include "platform/particles.h"
 #include "platform/physics3d.h"
 #include "platform/render.h"
 #include "platform/settings_store.h"
@@ -28,6 +29,7 @@
 #include "track/track_builder.h"
 #include "track/track_path.h"
 #include "track/world_backdrop.h"
+#include "vehicles/vehicle_effects.h"
 #include "vehicles/vehicle_look.h"
 
 namespace stuntway {
@@ -144,10 +146,12 @@ void BuildVehicles(PlayMenuParts& parts, const LevelStart& start, const LevelExt
     if (!errors.empty()) Log::Error("vehicle specs: " + errors);
     // Each model is a root of its own: a nitro pad finds the vehicle as the root above the
     // collider it touches.
+    CreateObject("Effects").AddComponent<ParticleField>();
     for (const VehicleModel& m : models) {
         SceneObject& car = BuildVehicleModel(m);
         car.Pose().SetPositionAndRotation(start.position, start.rotation);
         AttachTrackComponents(car, parts, extras);
+        car.AddComponent<VehicleEffects>();
         car.SetActive(false);
         parts.ui->CarModle.emplace_back(&car);
     }

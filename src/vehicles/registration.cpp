@@ -3,6 +3,7 @@
 #include "core/describe.h"
 #include "vehicles/driving_controls.h"
 #include "vehicles/spike_reaction.h"
+#include "vehicles/vehicle_effects.h"
 #include "vehicles/vehicle_look.h"
 #include "vehicles/vehicle_sound.h"
 
@@ -12,6 +13,7 @@ void RegisterVehicleClasses() {
     ComponentRegistry::Register<DrivingControls>();
     ComponentRegistry::Register<Pplayer>();
     ComponentRegistry::Register<VehicleSound>();
+    ComponentRegistry::Register<VehicleEffects>();
     ComponentRegistry::Register<VehicleModelInfo>();
 }
 

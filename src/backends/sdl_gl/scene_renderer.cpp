@@ -837,6 +837,8 @@ void SceneRenderer::MainPass(const std::vector<Item>& items, const View& view,
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    const Transform& eye = view.camera->Pose();
+    mStats.drawCalls += mParticles.Draw(mDialect, view.viewProj, eye.Right(), eye.Up());
     glDisable(GL_DEPTH_TEST);
 }
 

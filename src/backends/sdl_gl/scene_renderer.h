@@ -13,6 +13,7 @@
 #include "backends/sdl_gl/gl_math.h"
 #include "backends/sdl_gl/gl_shader.h"
 #include "backends/sdl_gl/mesh_library.h"
+#include "backends/sdl_gl/particle_renderer.h"
 #include "backends/sdl_gl/shadow_maps.h"
 #include "platform/render.h"
 
@@ -127,6 +128,7 @@ private:
     GlslDialect mDialect = GlslDialect::Core330;
     GraphicsQualityLevel mQuality = LevelOf(kDefaultGraphicsQuality);
     MeshLibrary mMeshes;
+    ParticleRenderer mParticles;
     SceneStats mStats;
     // Kept between frames so that a frame allocates nothing.
     std::vector<Item> mItems;
