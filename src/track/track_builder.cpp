@@ -37,7 +37,6 @@ struct Theme {
     float thickness;    ///< m of slab under the road
     Color laneMark;     ///< centre dashes and edge lines
     Color chevron;      ///< hazard chevrons on ramps
-    Color pillarTrim;   ///< caps, feet and bands of the pillars
     SurfacePattern pillarPattern;
     Color frame, lamp, deck;   ///< the start's masts and posts, its lamps, the deck they stand on
 };
@@ -49,7 +48,7 @@ Theme ThemeOf(int mode) {
                     {0.30f, 0.45f, 0.85f}, {0.95f, 0.35f, 0.75f}, {0.70f, 0.92f, 1.0f},
                     {0.42f, 0.20f, 0.70f}, {0.95f, 0.85f, 0.20f}, {0.95f, 0.12f, 0.78f},
                     {0.12f, 0.90f, 0.95f}, {0.35f, 0.30f, 0.45f}, 0.35f, 0.7f,
-                    {0.90f, 0.92f, 0.98f}, {1.0f, 0.86f, 0.10f}, {0.20f, 0.16f, 0.30f},
+                    {0.90f, 0.92f, 0.98f}, {1.0f, 0.86f, 0.10f},
                     SurfacePattern::Metal,
                     {0.16f, 0.14f, 0.24f}, {0.55f, 0.95f, 1.0f}, {0.22f, 0.22f, 0.32f}};
         case 2:
@@ -57,7 +56,7 @@ Theme ThemeOf(int mode) {
                     {0.25f, 0.25f, 0.30f}, {0.85f, 0.15f, 0.20f}, {0.62f, 0.88f, 1.0f},
                     {0.45f, 0.08f, 0.08f}, {0.60f, 0.62f, 0.66f}, {0.98f, 0.80f, 0.06f},
                     {0.50f, 0.05f, 0.05f}, {0.30f, 0.28f, 0.28f}, 0.9f, 0.9f,
-                    {0.88f, 0.88f, 0.86f}, {1.0f, 0.86f, 0.14f}, {0.16f, 0.15f, 0.15f},
+                    {0.88f, 0.88f, 0.86f}, {1.0f, 0.86f, 0.14f},
                     SurfacePattern::Metal,
                     {0.12f, 0.12f, 0.13f}, {1.0f, 0.85f, 0.45f}, {0.14f, 0.14f, 0.16f}};
         default:
@@ -65,7 +64,7 @@ Theme ThemeOf(int mode) {
                     {0.18f, 0.50f, 0.90f}, {0.55f, 0.30f, 0.85f}, {0.70f, 0.92f, 1.0f},
                     {0.85f, 0.35f, 0.10f}, {0.92f, 0.92f, 0.95f}, {1.0f, 0.45f, 0.02f},
                     {0.97f, 0.97f, 0.97f}, {0.55f, 0.55f, 0.60f}, 0.8f, 1.0f,
-                    {0.95f, 0.95f, 0.90f}, {0.10f, 0.10f, 0.11f}, {0.34f, 0.34f, 0.38f},
+                    {0.95f, 0.95f, 0.90f}, {0.10f, 0.10f, 0.11f},
                     SurfacePattern::Plain,
                     {0.20f, 0.20f, 0.23f}, {1.0f, 0.92f, 0.70f}, {0.26f, 0.26f, 0.29f}};
     }
@@ -384,40 +383,34 @@ private:
         }
     }
 
-    // The mesh of one colour and finish in one chunk of the road (or of the supports under
-    // it), made on first use.
-    TriangleMesh& ChunkMesh(int chunk, Color color, const char* name, Finish finish = {},
-                            bool supports = false) {
+    // The mesh of one colour and finish in one chunk of the road, made on first use.
+    TriangleMesh& ChunkMesh(int chunk, Color color, const char* name, Finish finish = {}) {
         for (ChunkPart& p : mChunkParts)
-            if (p.chunk == chunk && p.color == color && p.finish == finish &&
-                p.supports == supports)
-                return *p.mesh;
-        mChunkParts.push_back(
-            {chunk, color, name, finish, supports, std::make_shared<TriangleMesh>()});
+            if (p.chunk == chunk && p.color == color && p.finish == finish) return *p.mesh;
+        mChunkParts.push_back({chunk, color, name, finish, std::make_shared<TriangleMesh>()});
         return *mChunkParts.back().mesh;
     }
 
-    // One object per chunk ("Road chunk 03", and "Supports 03" for the pillars under it), one
-    // child per colour in it, in the order they were first used.
+    // One object per chunk ("Road chunk 03"), one child per colour in it, in the order they
+    // were first used.
     void BuildChunks() {
         std::stable_sort(mChunkParts.begin(), mChunkParts.end(),
-                         [](const ChunkPart& a, const ChunkPart& b) {
-                             return std::tie(a.supports, a.chunk) < std::tie(b.supports, b.chunk);
-                         });
+                         [](const ChunkPart& a, const ChunkPart& b) { return a.chunk < b.chunk; });
         SceneObject* chunkObject = nullptr;
         int current = -1;
-        bool currentSupports = false;
         for (ChunkPart& p : mChunkParts) {
             if (p.mesh->indices.empty()) continue;
-            if (p.chunk != current || p.supports != currentSupports) {
+            if (p.chunk != current) {
                 char name[32];
-                std::snprintf(name, sizeof name, p.supports ? "Supports %02d" : "Road chunk %02d",
-                              p.chunk);
+                std::snprintf(name, sizeof name, "Road chunk %02d", p.chunk);
                 chunkObject = &MakeChild(mRoot, name, {});
                 current = p.chunk;
-                currentSupports = p.supports;
             }
-            AddMeshChild(*chunkObject, p.name, std::move(p.mesh), p.color, p.finish);
+            SceneObject& part = MakeChild(*chunkObject, p.name, {});
+            AddRenderer(part, std::move(p.mesh), p.color, p.finish);
+            // Marks lying on the road cast no shadow worth a place in the shadow maps.
+            if (p.color == mTheme.laneMark || p.color == mTheme.chevron)
+                part.GetComponent<MeshRenderer>()->castShadows = false;
         }
         mChunkParts.clear();
     }
@@ -433,19 +426,18 @@ private:
             float top = f.position.y - mTheme.thickness;
             float bottom = std::max(floorY, top - 260);
             if (top - bottom < 2) continue;
-            const int chunk = trackmesh::ChunkOf(f.s, kChunkLength);
             const Quat q = Quat::LookRotation(Vec3(f.forward.x, 0, f.forward.z));
             const float x = f.position.x, z = f.position.z;
-            trackmesh::AppendBox(
-                ChunkMesh(chunk, mTheme.pillar, "Pillars", {mTheme.pillarPattern, 0}, true),
-                Vec3(x, (top + bottom) * 0.5f, z), Vec3(1.6f, top - bottom, 1.6f), q);
-            // A cap under the slab, a darker band below it and a foot: it reads as built.
-            TriangleMesh& trim = ChunkMesh(chunk, mTheme.pillarTrim, "PillarTrim",
-                                           {mTheme.pillarPattern, 0}, true);
-            trackmesh::AppendBox(trim, Vec3(x, top - 0.25f, z), Vec3(2.4f, 0.5f, 2.4f), q);
+            // A cap under the slab, a collar below it and a foot, so that it reads as built; in
+            // the pillar's own draw, as a colour of their own would cost a draw per chunk.
+            TriangleMesh& pillar = ChunkMesh(trackmesh::ChunkOf(f.s, kChunkLength), mTheme.pillar,
+                                             "Pillars", {mTheme.pillarPattern, 0});
+            trackmesh::AppendBox(pillar, Vec3(x, (top + bottom) * 0.5f, z),
+                                 Vec3(1.6f, top - bottom, 1.6f), q);
+            trackmesh::AppendBox(pillar, Vec3(x, top - 0.25f, z), Vec3(2.4f, 0.5f, 2.4f), q);
             if (top - bottom > 8)
-                trackmesh::AppendBox(trim, Vec3(x, top - 3.0f, z), Vec3(1.75f, 0.7f, 1.75f), q);
-            trackmesh::AppendBox(trim, Vec3(x, bottom + 0.6f, z), Vec3(2.8f, 1.2f, 2.8f), q);
+                trackmesh::AppendBox(pillar, Vec3(x, top - 3.0f, z), Vec3(1.75f, 0.7f, 1.75f), q);
+            trackmesh::AppendBox(pillar, Vec3(x, bottom + 0.6f, z), Vec3(2.8f, 1.2f, 2.8f), q);
         }
     }
 
@@ -772,7 +764,6 @@ private:
         Color color;
         const char* name;
         Finish finish;
-        bool supports;
         MeshPtr mesh;
     };
 

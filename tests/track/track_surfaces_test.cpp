@@ -1,6 +1,6 @@
 // The road's look as built into its chunk meshes: lane marks where a car can read them and nowhere
-// else, kerbs in the mode's own accents, hazard chevrons on ramps, patterned tops, rails and
-// pillars, and nitro pads that glow.
+// else, kerbs in the mode's own accents, hazard chevrons on ramps, patterned tops and rails, and
+// nitro pads that glow.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +16,7 @@
 namespace stuntway::testing {
 namespace {
 
-// 12 m wide: 60 m straight, a 40 m ramp, a gap, 40 m straight with ice from 230 to 260 m.
+// `width` m wide: 60 m straight, a 40 m ramp, a 14 m gap, 180 m straight with ice from 230 to 260 m.
 std::string Level(int mode, float width) {
     return R"({"mode": )" + std::to_string(mode) + R"(, "level": 1, "width": )" +
            std::to_string(width) + R"(, "start": {"position": [0, 40, 0], "heading": 90},
@@ -119,9 +119,8 @@ TEST_F(SurfacesTest, LaneMarksLieOnTheRoadOutsideRampsGapsAndIce) {
 
 bool Near(float v, float lo, float hi) { return v >= lo && v <= hi; }
 
-// Kerbs alternate the mode's two accents; the ramp carries chevrons of a third colour facing up
-// off its top; tops, ice, rails and pillars carry their patterns; the pillars stand in their own
-// objects with a trim of their own.
+// Kerbs alternate the mode's two accents; the ramp carries chevrons of a colour of their own
+// facing up off its top; tops, ice and rails carry their patterns.
 TEST_F(SurfacesTest, KerbsWearTheModesAccentsAndSurfacesTheirPatterns) {
     struct Case {
         int mode;
@@ -172,12 +171,6 @@ TEST_F(SurfacesTest, KerbsWearTheModesAccentsAndSurfacesTheirPatterns) {
         const auto rails = Parts(*b.root, "Road chunk", "Rails");
         ASSERT_FALSE(rails.empty());
         for (MeshRenderer* r : rails) EXPECT_EQ(r->pattern, SurfacePattern::Metal);
-        EXPECT_TRUE(Parts(*b.root, "Road chunk", "Pillars").empty());
-        const auto pillars = Parts(*b.root, "Supports", "Pillars");
-        const auto trim = Parts(*b.root, "Supports", "PillarTrim");
-        ASSERT_FALSE(pillars.empty());
-        ASSERT_FALSE(trim.empty());
-        EXPECT_FALSE(pillars[0]->color == trim[0]->color);
     }
 }
 
