@@ -153,7 +153,8 @@ void BuildGate(const StartPlan& plan, const TrackPath& path, float corridorHalf,
                     for (int k = 0; k < 4; ++k) {
                         const float h = 2.6f - 0.3f * static_cast<float>(k);
                         const float w = 1.3f - 0.22f * static_cast<float>(k);
-                        p->Box(k % 2 ? out.accentB : out.accentA, 0.9f, y + h * 0.5f, dz, {w, h, w});
+                        TriangleMesh& m = k % 2 ? out.accentB : out.accentA;
+                        p->Box(m, 0.9f, y + h * 0.5f, dz, {w, h, w});
                         y += h;
                     }
                     p->Box(out.lamp, 0.9f, y + 0.3f, dz, {0.5f, 0.6f, 0.5f});
@@ -233,7 +234,8 @@ StartPlan PlanStart(int mode, int level) {
                     AddRow(plan, StartPropKind::Flag, side, 2.0f, 6.0f, 5);
                     break;
                 case StartPropKind::BannerBoard:
-                    AddRow(plan, StartPropKind::BannerBoard, side, 4.0f + (bits >> 6) % 4, 11.0f, 3);
+                    AddRow(plan, StartPropKind::BannerBoard, side, 4.0f + (bits >> 6) % 4, 11.0f,
+                           3);
                     break;
                 case StartPropKind::LightTower:
                     AddRow(plan, StartPropKind::LightTower, side, -2.0f, 30.0f, 2);

@@ -16,7 +16,8 @@
 namespace stuntway::testing {
 namespace {
 
-// `width` m wide: 60 m straight, a 40 m ramp, a 14 m gap, 180 m straight with ice from 230 to 260 m.
+// `width` m wide: 60 m straight, a 40 m ramp, a 14 m gap, 180 m straight with ice from 230 m
+// to 260 m.
 std::string Level(int mode, float width) {
     return R"({"mode": )" + std::to_string(mode) + R"(, "level": 1, "width": )" +
            std::to_string(width) + R"(, "start": {"position": [0, 40, 0], "heading": 90},
