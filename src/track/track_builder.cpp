@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 #include "core/engine.h"
 #include "core/log.h"
@@ -16,6 +17,7 @@
 #include "track/hazard_mover.h"
 #include "track/lights.h"
 #include "track/nitro.h"
+#include "track/start_props.h"
 #include "track/track_mesh.h"
 
 namespace stuntway {
@@ -25,13 +27,18 @@ namespace {
 using trackmesh::Profile;
 using MeshPtr = std::shared_ptr<TriangleMesh>;
 
-// Colours of a mode: mega ramps in hot orange, impossible tracks in neon blue and purple, deadly
-// tracks in dark steel and red.
+// Colours of a mode: mega ramps in hot orange with orange and white kerbs, impossible tracks in
+// neon blue and purple with magenta and cyan ones, deadly tracks in dark steel and red with hazard
+// yellow and dark red ones.
 struct Theme {
     Color road, rampUp, rampDown, curve, loop, ice;
     Color side, rail, stripeA, stripeB, pillar;
     float rails;        ///< m, default rail height
     float thickness;    ///< m of slab under the road
+    Color laneMark;     ///< centre dashes and edge lines
+    Color chevron;      ///< hazard chevrons on ramps
+    SurfacePattern pillarPattern;
+    Color frame, lamp, deck;   ///< the start's masts and posts, its lamps, the deck they stand on
 };
 
 Theme ThemeOf(int mode) {
@@ -39,20 +46,36 @@ Theme ThemeOf(int mode) {
         case 1:
             return {{0.28f, 0.30f, 0.42f}, {0.20f, 0.78f, 0.95f}, {0.62f, 0.36f, 0.95f},
                     {0.30f, 0.45f, 0.85f}, {0.95f, 0.35f, 0.75f}, {0.70f, 0.92f, 1.0f},
-                    {0.42f, 0.20f, 0.70f}, {0.95f, 0.85f, 0.20f}, {1.0f, 0.85f, 0.10f},
-                    {0.10f, 0.10f, 0.12f}, {0.35f, 0.30f, 0.45f}, 0.35f, 0.7f};
+                    {0.42f, 0.20f, 0.70f}, {0.95f, 0.85f, 0.20f}, {0.95f, 0.12f, 0.78f},
+                    {0.12f, 0.90f, 0.95f}, {0.35f, 0.30f, 0.45f}, 0.35f, 0.7f,
+                    {0.90f, 0.92f, 0.98f}, {1.0f, 0.86f, 0.10f},
+                    SurfacePattern::Metal,
+                    {0.16f, 0.14f, 0.24f}, {0.55f, 0.95f, 1.0f}, {0.22f, 0.22f, 0.32f}};
         case 2:
             return {{0.18f, 0.18f, 0.20f}, {0.80f, 0.20f, 0.15f}, {0.95f, 0.55f, 0.10f},
                     {0.25f, 0.25f, 0.30f}, {0.85f, 0.15f, 0.20f}, {0.62f, 0.88f, 1.0f},
-                    {0.45f, 0.08f, 0.08f}, {0.60f, 0.62f, 0.66f}, {0.90f, 0.12f, 0.10f},
-                    {0.95f, 0.95f, 0.95f}, {0.30f, 0.28f, 0.28f}, 0.9f, 0.9f};
+                    {0.45f, 0.08f, 0.08f}, {0.60f, 0.62f, 0.66f}, {0.98f, 0.80f, 0.06f},
+                    {0.50f, 0.05f, 0.05f}, {0.30f, 0.28f, 0.28f}, 0.9f, 0.9f,
+                    {0.88f, 0.88f, 0.86f}, {1.0f, 0.86f, 0.14f},
+                    SurfacePattern::Metal,
+                    {0.12f, 0.12f, 0.13f}, {1.0f, 0.85f, 0.45f}, {0.14f, 0.14f, 0.16f}};
         default:
             return {{0.22f, 0.22f, 0.25f}, {0.98f, 0.55f, 0.12f}, {1.0f, 0.80f, 0.18f},
                     {0.18f, 0.50f, 0.90f}, {0.55f, 0.30f, 0.85f}, {0.70f, 0.92f, 1.0f},
-                    {0.85f, 0.35f, 0.10f}, {0.92f, 0.92f, 0.95f}, {0.90f, 0.15f, 0.12f},
-                    {0.97f, 0.97f, 0.97f}, {0.55f, 0.55f, 0.60f}, 0.8f, 1.0f};
+                    {0.85f, 0.35f, 0.10f}, {0.92f, 0.92f, 0.95f}, {1.0f, 0.45f, 0.02f},
+                    {0.97f, 0.97f, 0.97f}, {0.55f, 0.55f, 0.60f}, 0.8f, 1.0f,
+                    {0.95f, 0.95f, 0.90f}, {0.10f, 0.10f, 0.11f},
+                    SurfacePattern::Plain,
+                    {0.20f, 0.20f, 0.23f}, {1.0f, 0.92f, 0.70f}, {0.26f, 0.26f, 0.29f}};
     }
 }
+
+// How a mesh's colour is shown: its pattern and the share of it that glows.
+struct Finish {
+    SurfacePattern pattern = SurfacePattern::Plain;
+    float emission = 0;
+    bool operator==(const Finish&) const = default;
+};
 
 constexpr float kCurb = 0.6f;        // m of striped curb at each road edge
 constexpr float kRailWidth = 0.4f;   // m
@@ -60,6 +83,16 @@ constexpr float kPipeRadius = 3.5f;  // m of a pipe's curved wall
 // m of road whose static meshes share one set of draws; a chunk spans at most this much of the
 // centreline plus a row (8 m), so that the renderer can leave out the chunks out of view.
 constexpr float kChunkLength = 160.0f;
+// Lane marks lie this far above the road: enough to win the depth test, too little to see.
+constexpr float kMarkLift = 0.015f;
+constexpr float kMarkHalfWidth = 0.09f;   // m, half a lane mark's width
+constexpr float kDashLength = 3.0f;       // m, with a gap of twice that
+constexpr float kDashPeriod = 9.0f;
+// Roads at least this wide get edge lines inside the kerbs as well.
+constexpr float kEdgeLineWidth = 9.0f;
+constexpr float kChevronSpacing = 9.0f;   // m along a ramp
+constexpr Finish kAsphalt{SurfacePattern::Asphalt, 0};
+constexpr Finish kMetal{SurfacePattern::Metal, 0};
 
 SceneObject& MakeChild(SceneObject& parent, const std::string& name, const Vec3& position,
                        const Quat& rotation = Quat::Identity()) {
@@ -69,18 +102,21 @@ SceneObject& MakeChild(SceneObject& parent, const std::string& name, const Vec3&
     return o;
 }
 
-void AddRenderer(SceneObject& o, MeshPtr mesh, Color color) {
+void AddRenderer(SceneObject& o, MeshPtr mesh, Color color, Finish finish = {}) {
     if (!mesh || mesh->indices.empty()) return;
     auto& r = o.AddComponent<MeshRenderer>();
     r.shape = MeshShape::Custom;
     r.mesh = std::move(mesh);
     r.color = color;
+    r.pattern = finish.pattern;
+    r.emission = finish.emission;
 }
 
 // A child holding one coloured mesh.
-void AddMeshChild(SceneObject& parent, const std::string& name, MeshPtr mesh, Color color) {
+void AddMeshChild(SceneObject& parent, const std::string& name, MeshPtr mesh, Color color,
+                  Finish finish = {}) {
     if (!mesh || mesh->indices.empty()) return;
-    AddRenderer(MakeChild(parent, name, {}), std::move(mesh), color);
+    AddRenderer(MakeChild(parent, name, {}), std::move(mesh), color, finish);
 }
 
 void AddBoxVisual(SceneObject& parent, const std::string& name, const Vec3& centre,
@@ -115,6 +151,7 @@ public:
     void Run() {
         mRoadCollider = std::make_shared<TriangleMesh>();
         BuildRoad();
+        BuildCentreLine();
         if (!mRoadCollider->indices.empty())
             MakeChild(mRoot, "RoadCollider", {}).AddComponent<MeshCollider>().mesh = mRoadCollider;
         BuildPillars();
@@ -182,6 +219,13 @@ private:
         }
     }
 
+    // Whether [from, to] touches the ice as drawn, which starts and stops on the mesh's rows.
+    bool OnDrawnIce(float from, float to) const {
+        for (const auto& span : mDrawnIce)
+            if (to >= span.from && from <= span.to) return true;
+        return false;
+    }
+
     bool IsGap(int segment) const {
         return mLevel.track[static_cast<std::size_t>(segment)].type == SegmentType::Gap;
     }
@@ -204,6 +248,7 @@ private:
         const std::vector<Profile>& rails = section.rails;
         const Color railColor = pipe ? mTheme.side : mTheme.rail;
         const char* railName = pipe ? "Walls" : "Rails";
+        const Finish railFinish = pipe ? kAsphalt : kMetal;
 
         // The collider: the whole driving surface with its curbs, the slab and the rails. One
         // collider for the whole road: separate pieces meet in edges that kick a car crossing
@@ -220,28 +265,46 @@ private:
         // What is seen: the same sweeps, cut where the road enters the next chunk.
         const Color top = TopColor(seg);
         const char* topName = SegmentTypeName(seg.type);
+        // Edge lines just inside the kerbs, on roads wide enough to carry them.
+        std::vector<Profile> edgeLines;
+        if (2 * w >= kEdgeLineWidth) {
+            const float in = w - kCurb - 0.25f;
+            edgeLines = {{{-in, kMarkLift}, {-in + 2 * kMarkHalfWidth, kMarkLift}},
+                         {{in - 2 * kMarkHalfWidth, kMarkLift}, {in, kMarkLift}}};
+        }
         for (const auto& piece : trackmesh::SplitRows(frames, rows, kChunkLength)) {
-            // The top, split into icy and ordinary stretches.
+            // The top, split into icy and ordinary stretches; ice carries no lines.
+            auto sweepTop = [&](const std::vector<std::size_t>& strip, bool icy) {
+                if (icy) {
+                    mDrawnIce.push_back({frames[strip.front()].s, frames[strip.back()].s});
+                    trackmesh::Sweep(frames, strip, topProfile,
+                                     ChunkMesh(piece.chunk, mTheme.ice, "Ice",
+                                               {SurfacePattern::Ice, 0}));
+                    return;
+                }
+                trackmesh::Sweep(frames, strip, topProfile,
+                                 ChunkMesh(piece.chunk, top, topName, kAsphalt));
+                for (const Profile& line : edgeLines)
+                    trackmesh::Sweep(frames, strip, line,
+                                     ChunkMesh(piece.chunk, mTheme.laneMark, "LaneMarks"));
+            };
             std::vector<std::size_t> strip;
             bool stripIcy = Icy(frames[piece.rows.front()].s);
             for (std::size_t r : piece.rows) {
                 bool icy = Icy(frames[r].s);
                 strip.push_back(r);
                 if (icy != stripIcy) {
-                    trackmesh::Sweep(frames, strip, topProfile,
-                                     stripIcy ? ChunkMesh(piece.chunk, mTheme.ice, "Ice")
-                                              : ChunkMesh(piece.chunk, top, topName));
+                    sweepTop(strip, stripIcy);
                     strip = {r};
                     stripIcy = icy;
                 }
             }
-            trackmesh::Sweep(frames, strip, topProfile,
-                             stripIcy ? ChunkMesh(piece.chunk, mTheme.ice, "Ice")
-                                      : ChunkMesh(piece.chunk, top, topName));
+            sweepTop(strip, stripIcy);
             trackmesh::Sweep(frames, piece.rows, sideProfile,
                              ChunkMesh(piece.chunk, mTheme.side, "Side"));
             for (const Profile& r : section.railsSeen)
-                trackmesh::Sweep(frames, piece.rows, r, ChunkMesh(piece.chunk, railColor, railName));
+                trackmesh::Sweep(frames, piece.rows, r,
+                                 ChunkMesh(piece.chunk, railColor, railName, railFinish));
         }
         for (const auto& [close, row, forward] : {std::tuple{closeStart, rows.front(), false},
                                                  std::tuple{closeEnd, rows.back(), true}}) {
@@ -251,7 +314,7 @@ private:
                                  ChunkMesh(chunk, mTheme.side, "Side"));
             for (const Profile& outline : section.railEnds)
                 trackmesh::AppendEnd(frames[row], outline, forward,
-                                     ChunkMesh(chunk, railColor, railName));
+                                     ChunkMesh(chunk, railColor, railName, railFinish));
         }
 
         // Curbs: alternating stripes about 3 m long.
@@ -267,13 +330,64 @@ private:
             trackmesh::Sweep(frames, pair, leftCurb, target);
             trackmesh::Sweep(frames, pair, rightCurb, target);
         }
+        if (seg.type == SegmentType::Ramp) BuildChevrons(frames[first].s, frames[last].s, w);
     }
 
-    // The mesh of one colour in one chunk of the road, made on first use.
-    TriangleMesh& ChunkMesh(int chunk, Color color, const char* name) {
+    // A frame on the road at `s`, the flat shape point (x across, z along) `lift` m above it.
+    Vec3 OnRoad(float s, float x, float z, float lift) const {
+        PathFrame f = mPath.At(s + z);
+        return f.position + f.right * x + f.up * lift;
+    }
+
+    // Hazard chevrons pointing along a ramp, laid on its top: each vertex on the road where it
+    // lies, so that they follow the ramp's bends.
+    void BuildChevrons(float from, float to, float halfWidth) {
+        const float hw = (halfWidth - kCurb) * 0.8f;
+        const float tip = hw * 0.55f, bar = 0.9f, lift = kMarkLift + 0.01f;
+        if (hw <= 0.5f) return;
+        for (float s = from + 4; s + tip + bar <= to - 2; s += kChevronSpacing) {
+            if (OnDrawnIce(s, s + tip + bar)) continue;
+            TriangleMesh& m = ChunkMesh(trackmesh::ChunkOf(s, kChunkLength), mTheme.chevron,
+                                        "Chevrons");
+            // Each arm a quad listed along the road, then across: facing up.
+            const Vec3 arms[2][4] = {
+                {OnRoad(s, -hw, 0, lift), OnRoad(s, -hw, bar, lift), OnRoad(s, 0, tip + bar, lift),
+                 OnRoad(s, 0, tip, lift)},
+                {OnRoad(s, 0, tip, lift), OnRoad(s, 0, tip + bar, lift), OnRoad(s, hw, bar, lift),
+                 OnRoad(s, hw, 0, lift)}};
+            for (const auto& q : arms) trackmesh::AppendQuad(m, q[0], q[1], q[2], q[3]);
+        }
+    }
+
+    // The centre line: dashes over the whole road, left out on ice and on ramps (their
+    // chevrons say more), across gaps and over the start line.
+    void BuildCentreLine() {
+        const float length = mPath.Length();
+        const Profile dash{{-kMarkHalfWidth, kMarkLift}, {kMarkHalfWidth, kMarkLift}};
+        std::vector<PathFrame> rows;
+        const std::vector<std::size_t> order{0, 1, 2, 3};
+        for (float s = kDashPeriod; s + kDashLength <= length; s += kDashPeriod) {
+            rows.clear();
+            bool drawn = true;
+            for (int k = 0; k < 4 && drawn; ++k) {
+                rows.push_back(mPath.At(s + kDashLength * static_cast<float>(k) / 3));
+                const PathFrame& f = rows.back();
+                const SegmentType type = mLevel.track[static_cast<std::size_t>(f.segment)].type;
+                drawn = f.surface && type != SegmentType::Ramp;
+            }
+            drawn = drawn && !OnDrawnIce(s, s + kDashLength);
+            if (!drawn) continue;
+            trackmesh::Sweep(rows, order, dash,
+                             ChunkMesh(trackmesh::ChunkOf(s, kChunkLength), mTheme.laneMark,
+                                       "LaneMarks"));
+        }
+    }
+
+    // The mesh of one colour and finish in one chunk of the road, made on first use.
+    TriangleMesh& ChunkMesh(int chunk, Color color, const char* name, Finish finish = {}) {
         for (ChunkPart& p : mChunkParts)
-            if (p.chunk == chunk && p.color == color) return *p.mesh;
-        mChunkParts.push_back({chunk, color, name, std::make_shared<TriangleMesh>()});
+            if (p.chunk == chunk && p.color == color && p.finish == finish) return *p.mesh;
+        mChunkParts.push_back({chunk, color, name, finish, std::make_shared<TriangleMesh>()});
         return *mChunkParts.back().mesh;
     }
 
@@ -292,7 +406,11 @@ private:
                 chunkObject = &MakeChild(mRoot, name, {});
                 current = p.chunk;
             }
-            AddMeshChild(*chunkObject, p.name, std::move(p.mesh), p.color);
+            SceneObject& part = MakeChild(*chunkObject, p.name, {});
+            AddRenderer(part, std::move(p.mesh), p.color, p.finish);
+            // Marks lying on the road cast no shadow worth a place in the shadow maps.
+            if (p.color == mTheme.laneMark || p.color == mTheme.chevron)
+                part.GetComponent<MeshRenderer>()->castShadows = false;
         }
         mChunkParts.clear();
     }
@@ -308,10 +426,18 @@ private:
             float top = f.position.y - mTheme.thickness;
             float bottom = std::max(floorY, top - 260);
             if (top - bottom < 2) continue;
-            trackmesh::AppendBox(
-                ChunkMesh(trackmesh::ChunkOf(f.s, kChunkLength), mTheme.pillar, "Pillars"),
-                Vec3(f.position.x, (top + bottom) * 0.5f, f.position.z), Vec3(1.6f, top - bottom, 1.6f),
-                Quat::LookRotation(Vec3(f.forward.x, 0, f.forward.z)));
+            const Quat q = Quat::LookRotation(Vec3(f.forward.x, 0, f.forward.z));
+            const float x = f.position.x, z = f.position.z;
+            // A cap under the slab, a collar below it and a foot, so that it reads as built; in
+            // the pillar's own draw, as a colour of their own would cost a draw per chunk.
+            TriangleMesh& pillar = ChunkMesh(trackmesh::ChunkOf(f.s, kChunkLength), mTheme.pillar,
+                                             "Pillars", {mTheme.pillarPattern, 0});
+            trackmesh::AppendBox(pillar, Vec3(x, (top + bottom) * 0.5f, z),
+                                 Vec3(1.6f, top - bottom, 1.6f), q);
+            trackmesh::AppendBox(pillar, Vec3(x, top - 0.25f, z), Vec3(2.4f, 0.5f, 2.4f), q);
+            if (top - bottom > 8)
+                trackmesh::AppendBox(pillar, Vec3(x, top - 3.0f, z), Vec3(1.75f, 0.7f, 1.75f), q);
+            trackmesh::AppendBox(pillar, Vec3(x, bottom + 0.6f, z), Vec3(2.8f, 1.2f, 2.8f), q);
         }
     }
 
@@ -332,11 +458,30 @@ private:
         SceneObject& line = MakeChild(mRoot, "StartLine", f.position, f.Rotation());
         AddBoxVisual(line, "Stripe", Vec3(0, 0.03f, 2), Vec3(f.width - 2 * kCurb, 0.04f, 0.8f),
                      Color(0.97f, 0.97f, 0.97f));
+        BuildStartDressing(f.width * 0.5f + (mRails > 0 ? kRailWidth : 0.0f));
         if (mLevel.mode == 2) {
             SceneObject& imp = MakeChild(mRoot, "imp", mOut.startPosition, mOut.startRotation);
             imp.SetTag("imp");
             mOut.impStart = Handle<SceneObject>(&imp);
         }
+    }
+
+    // The level's own gate and props beside the start, merged into one mesh per colour.
+    void BuildStartDressing(float corridorHalf) {
+        StartMeshes meshes;
+        BuildStartMeshes(PlanStart(mLevel.mode, mLevel.level), mPath, corridorHalf,
+                         mPath.LowestY() - 40, meshes);
+        SceneObject& dressing = MakeChild(mRoot, "StartDressing", {});
+        auto add = [&](const char* name, TriangleMesh& mesh, Color color, Finish finish) {
+            AddMeshChild(dressing, name, std::make_shared<TriangleMesh>(std::move(mesh)), color,
+                         finish);
+        };
+        add("AccentA", meshes.accentA, mTheme.stripeA, {});
+        add("AccentB", meshes.accentB, mTheme.stripeB, {});
+        add("Frame", meshes.frame, mTheme.frame, kMetal);
+        add("Light", meshes.light, mTheme.laneMark, {});
+        add("Lamps", meshes.lamp, mTheme.lamp, {SurfacePattern::Plain, 1.0f});
+        add("Deck", meshes.deck, mTheme.deck, kAsphalt);
     }
 
     void BuildObjects() {
@@ -422,15 +567,34 @@ private:
         float w = o.width > 0 ? o.width : std::min(4.0f, mPath.At(o.at).width - 2 * kCurb);
         SceneObject& pad = MakeChild(mRoot, "Nitro " + std::to_string(n), p, q);
         AddTrigger(pad, Vec3(w, 2.5f, 4), Vec3(0, 1.25f, 0));
-        auto mesh = std::make_shared<TriangleMesh>();
-        trackmesh::AppendArrow(*mesh, w * 0.9f, 1.6f, 0.03f);
-        auto second = std::make_shared<TriangleMesh>();
-        trackmesh::AppendArrow(*second, w * 0.9f, 1.6f, 0.03f);
-        for (auto& v : second->vertices) v.z -= 1.8f;
-        trackmesh::Append(*mesh, *second);
-        AddRenderer(pad, mesh, Color(0.1f, 0.95f, 1.0f));
+        // One renderer, so that the whole pad vanishes when taken; pads of one width share
+        // their mesh and are drawn together.
+        AddRenderer(pad, NitroMesh(w), Color(0.1f, 0.95f, 1.0f), {SurfacePattern::Plain, 0.85f});
         auto& nitro = pad.AddComponent<nos>();
         nitro.Max = o.fieldOfView;
+    }
+
+    // Two arrows inside a thin frame, lying on the pad.
+    MeshPtr NitroMesh(float width) {
+        for (const auto& [w, mesh] : mNitroMeshes)
+            if (w == width) return mesh;
+        auto mesh = std::make_shared<TriangleMesh>();
+        trackmesh::AppendArrow(*mesh, width * 0.9f, 1.6f, 0.03f);
+        TriangleMesh second;
+        trackmesh::AppendArrow(second, width * 0.9f, 1.6f, 0.03f);
+        for (auto& v : second.vertices) v.z -= 1.8f;
+        trackmesh::Append(*mesh, second);
+        const float hw = width * 0.5f, hl = 1.9f, t = 0.12f, y = 0.02f;
+        auto flat = [&](float x0, float z0, float x1, float z1) {
+            trackmesh::AppendQuad(*mesh, Vec3(x0, y, z0), Vec3(x0, y, z1), Vec3(x1, y, z1),
+                                  Vec3(x1, y, z0));
+        };
+        flat(-hw, -hl - 0.9f, hw, -hl - 0.9f + t);
+        flat(-hw, hl - 0.9f - t, hw, hl - 0.9f);
+        flat(-hw, -hl - 0.9f, -hw + t, hl - 0.9f);
+        flat(hw - t, -hl - 0.9f, hw, hl - 0.9f);
+        mNitroMeshes.emplace_back(width, mesh);
+        return mesh;
     }
 
     void BuildZone(const PlacedObject& o, const char* tag, Color color) {
@@ -599,6 +763,7 @@ private:
         int chunk;
         Color color;
         const char* name;
+        Finish finish;
         MeshPtr mesh;
     };
 
@@ -606,6 +771,8 @@ private:
     std::vector<ChunkPart> mChunkParts;
     float mRails = 0;
     std::vector<IceSpan> mIce;
+    std::vector<IceSpan> mDrawnIce;   ///< the stretches whose top was drawn as ice
+    std::vector<std::pair<float, MeshPtr>> mNitroMeshes;
 };
 
 }  // namespace

@@ -3,10 +3,11 @@
 // zones, spikes, obstacles, lights, the boost marker, the deadly tracks start "imp").
 //
 // The road is drawn in chunks of about 160 m of centreline ("Road chunk NN"), each holding one
-// mesh per colour (top by segment type, ice, curbs, slab, rails or pipe walls, pillars), so that
-// a renderer can leave out what is out of view; it collides as one mesh ("RoadCollider"), since
-// separate pieces would meet in edges that kick a car crossing the seam. Every triangle faces
-// its visible side.
+// mesh per colour (top by segment type, ice, curbs, lane marks, ramp chevrons, slab, rails or
+// pipe walls, pillars), so that a renderer can leave out what is out of view; it collides as one
+// mesh ("RoadCollider"), since separate pieces would meet in edges that kick a car crossing the
+// seam. Every triangle faces its visible side. Beside the start stand the level's own gate and
+// props ("StartDressing", start_props.h), which nothing collides with.
 //
 // How the gameplay scene uses it (build time, inside the "PlayMenu" builder): every level root
 // carries a LevelTrack, which builds the track the first time the root is active in the

@@ -139,6 +139,10 @@ std::vector<RowPiece> SplitRows(const std::vector<PathFrame>& frames,
     return pieces;
 }
 
+void AppendQuad(TriangleMesh& mesh, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
+    Quad(mesh, a, b, c, d);
+}
+
 void AppendBox(TriangleMesh& mesh, const Vec3& centre, const Vec3& size, const Quat& rotation) {
     Vec3 h = size * 0.5f;
     auto P = [&](float x, float y, float z) { return centre + rotation * Vec3(x * h.x, y * h.y, z * h.z); };

@@ -57,6 +57,8 @@ struct RowPiece {
 std::vector<RowPiece> SplitRows(const std::vector<PathFrame>& frames,
                                 const std::vector<std::size_t>& rows, float chunkLength);
 
+// Quad a-b-c-d, facing the way of Cross(b - a, c - a).
+void AppendQuad(TriangleMesh& mesh, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d);
 void AppendBox(TriangleMesh& mesh, const Vec3& centre, const Vec3& size,
                const Quat& rotation = Quat::Identity());
 // A row of square pyramids along x, `width` wide, standing on y = 0.
