@@ -8,29 +8,10 @@
 #include <limits>
 #include <new>
 
+#include "core/counting_new.h"
 #include "core/engine.h"
 #include "core/time.h"
 #include "platform/particles.h"
-
-namespace {
-// Counts the program's plain allocations, to show a warmed-up field makes none.
-long gAllocations = 0;
-}  // namespace
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"   // free() of what the new below took
-#endif
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace stuntway::testing {
 namespace {

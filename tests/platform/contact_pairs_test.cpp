@@ -8,27 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/counting_new.h"
 #include "platform/contact_pairs.h"
-
-namespace {
-// Counts the program's plain allocations, to show a warmed-up step makes none.
-long gAllocations = 0;
-}  // namespace
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"   // free() of what the new below took
-#endif
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace stuntway::testing {
 namespace {

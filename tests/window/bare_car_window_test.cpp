@@ -20,19 +20,11 @@ namespace {
 
 constexpr int kWidth = 480, kHeight = 270;
 
-class BareCarWindowTest : public testing::WindowTest {
+class BareCarWindowTest : public testing::ScenePassTest {
 protected:
     void SetUp() override {
-        RuntimeOptions o;
-        o.boot = false;
-        WindowLoopOptions wo;
-        wo.width = kWidth;
-        wo.height = kHeight;
-        ASSERT_NO_FATAL_FAILURE(OpenWindow(o, wo));
-        std::string error;
-        ASSERT_TRUE(pass.Init(sdl_gl::GlslDialect::Core330, &error)) << error;
-        SceneObject& cam = CreateObject("Camera");
-        camera = &cam.AddComponent<Camera>();
+        ASSERT_NO_FATAL_FAILURE(OpenScene(kWidth, kHeight));
+        SceneObject& cam = camera->Object();
         // Three quarters from the front left, a little above.
         const Vec3 eye{-3.6f, 1.4f, 3.8f};
         cam.Pose().SetPositionAndRotation(eye, Quat::LookRotation(Vec3{0, 0.2f, 0} - eye));
@@ -68,8 +60,6 @@ protected:
         }
         return c;
     }
-    sdl_gl::SceneRenderer pass;
-    Camera* camera = nullptr;
 };
 
 TEST_F(BareCarWindowTest, TheKitCarIsDrawnWithABodyAndWheels) {

@@ -19,20 +19,11 @@ struct Pixel {
     int Sum() const { return r + g + b; }
 };
 
-class ParticlePassTest : public testing::WindowTest {
+class ParticlePassTest : public testing::ScenePassTest {
 protected:
     static constexpr int kW = 320, kH = 180;
     void SetUp() override {
-        RuntimeOptions o;
-        o.boot = false;
-        WindowLoopOptions wo;
-        wo.width = kW;
-        wo.height = kH;
-        ASSERT_NO_FATAL_FAILURE(OpenWindow(o, wo));
-        std::string error;
-        ASSERT_TRUE(pass.Init(sdl_gl::GlslDialect::Core330, &error)) << error;
-        SceneObject& cam = CreateObject("Camera");
-        camera = &cam.AddComponent<Camera>();
+        ASSERT_NO_FATAL_FAILURE(OpenScene(kW, kH));
         // A grey wall 10 m ahead fills the view.
         SceneObject& wall = CreateObject("Wall");
         wall.Pose().SetPosition({0, 0, 10});
@@ -49,8 +40,6 @@ protected:
         const std::uint8_t* c = &px[(static_cast<std::size_t>(kH / 2) * kW + kW / 2) * 4];
         return {c[0], c[1], c[2]};
     }
-    sdl_gl::SceneRenderer pass;
-    Camera* camera = nullptr;
     ParticleField* field = nullptr;
 };
 

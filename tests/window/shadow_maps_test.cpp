@@ -210,21 +210,13 @@ TEST(CasterHistoryTest, StillnessCountsUpResetsOnAMoveAndAddsUpACreep) {
 }
 
 // The pass in a context of its own: a ground plane under a box in the afternoon sun.
-class ShadowFollowTest : public testing::WindowTest {
+class ShadowFollowTest : public testing::ScenePassTest {
 protected:
     static constexpr int kW = 320, kH = 180;
     void SetUp() override {
-        RuntimeOptions o;
-        o.boot = false;
-        WindowLoopOptions wo;
-        wo.width = kW;
-        wo.height = kH;
-        ASSERT_NO_FATAL_FAILURE(OpenWindow(o, wo));
-        std::string error;
-        ASSERT_TRUE(pass.Init(sdl_gl::GlslDialect::Core330, &error)) << error;
+        ASSERT_NO_FATAL_FAILURE(OpenScene(kW, kH));
         pass.SetQuality(LevelOf(GraphicsQuality::Medium));
-        SceneObject& cam = CreateObject("Camera");
-        camera = &cam.AddComponent<Camera>();
+        SceneObject& cam = camera->Object();
         // Looking back towards the sun, which throws the box's shadow to the camera's right.
         cam.Pose().SetPosition({0, 7, 24});
         cam.Pose().SetEulerAngles({30, 180, 0});
@@ -254,8 +246,6 @@ protected:
                 }
         return n;
     }
-    sdl_gl::SceneRenderer pass;
-    Camera* camera = nullptr;
     SceneObject* box = nullptr;
 };
 

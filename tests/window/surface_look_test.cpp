@@ -50,20 +50,11 @@ TEST(InstanceLayoutTest, PacksPoseColourPatternAndEmission) {
 }
 
 // A square facing the camera 3 m ahead (or `distance`), in a context of its own.
-class SurfaceLookTest : public testing::WindowTest {
+class SurfaceLookTest : public testing::ScenePassTest {
 protected:
     static constexpr int kW = 160, kH = 90;
     void SetUp() override {
-        RuntimeOptions o;
-        o.boot = false;
-        WindowLoopOptions wo;
-        wo.width = kW;
-        wo.height = kH;
-        ASSERT_NO_FATAL_FAILURE(OpenWindow(o, wo));
-        std::string error;
-        ASSERT_TRUE(pass.Init(sdl_gl::GlslDialect::Core330, &error)) << error;
-        SceneObject& cam = CreateObject("Camera");
-        camera = &cam.AddComponent<Camera>();
+        ASSERT_NO_FATAL_FAILURE(OpenScene(kW, kH));
         camera->fieldOfView = 20;
         SceneObject& sq = CreateObject("Square");
         square = &sq.AddComponent<MeshRenderer>();
@@ -103,8 +94,6 @@ protected:
         for (std::size_t i = 0; i < rgb.size(); i += 3) s += (rgb[i] - m) * (rgb[i] - m);
         return static_cast<float>(std::sqrt(s / (rgb.size() / 3)));
     }
-    sdl_gl::SceneRenderer pass;
-    Camera* camera = nullptr;
     MeshRenderer* square = nullptr;
     DirectionalLight* light = nullptr;
 };

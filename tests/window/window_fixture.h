@@ -20,7 +20,10 @@
 #include "app/runtime.h"
 #include "app/window_loop.h"
 #include "backends/sdl_gl/gl_renderer.h"
+#include "backends/sdl_gl/scene_renderer.h"
+#include "core/scene_object.h"
 #include "platform/input.h"
+#include "platform/render.h"
 #include "platform/ui_layout.h"
 
 namespace stuntway::testing {
@@ -136,6 +139,26 @@ protected:
 
     std::unique_ptr<Runtime> runtime;
     std::unique_ptr<WindowLoop> loop;
+};
+
+// A hand-made scene drawn by a 3D pass of its own: a window of width x height without the boot
+// scene, the pass, and a "Camera" object for the test to place.
+class ScenePassTest : public WindowTest {
+protected:
+    void OpenScene(int width, int height) {
+        RuntimeOptions o;
+        o.boot = false;
+        WindowLoopOptions wo;
+        wo.width = width;
+        wo.height = height;
+        ASSERT_NO_FATAL_FAILURE(OpenWindow(o, wo));
+        std::string error;
+        ASSERT_TRUE(pass.Init(sdl_gl::GlslDialect::Core330, &error)) << error;
+        camera = &CreateObject("Camera").AddComponent<Camera>();
+    }
+
+    sdl_gl::SceneRenderer pass;
+    Camera* camera = nullptr;
 };
 
 }  // namespace stuntway::testing
