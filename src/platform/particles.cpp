@@ -31,6 +31,16 @@ const KindRule& RuleOf(ParticleKind kind) {
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+bool Finite(const Color& c) {
+    return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a);
+}
+
+// Past these a puff's path could overflow to infinity within its life; no effect needs them.
+constexpr float kMaxReach = 1e7f;    ///< m from the origin
+constexpr float kMaxSpeed = 1e4f;    ///< m/s
+
+bool Within(const Vec3& v, float limit) { return Finite(v) && v.LengthSquared() < limit * limit; }
+
 }  // namespace
 
 ParticleLook LookOf(const Particle& p) {
@@ -48,8 +58,10 @@ ParticleLook LookOf(const Particle& p) {
 }
 
 void ParticlePool::Emit(const ParticleSpawn& s) {
-    if (!(s.life > 0 && s.life < 1e4f) || !(s.size > 0 && s.size < 1e3f) || !Finite(s.position) ||
-        !Finite(s.velocity))
+    // The renderer sorts by kind into arrays of kParticleKinds: an unknown kind must not get in.
+    if (!(s.life > 0 && s.life < 1e4f) || !(s.size > 0 && s.size < 1e3f) ||
+        !Within(s.position, kMaxReach) || !Within(s.velocity, kMaxSpeed) || !Finite(s.color) ||
+        static_cast<std::size_t>(s.kind) >= static_cast<std::size_t>(kParticleKinds))
         return;
     std::size_t slot = mCount;
     if (mCount == mParticles.size()) {
@@ -102,7 +114,7 @@ int SkidMarks::NewTrail() {
 void SkidMarks::Extend(int trail, const Vec3& pointWorld, const Vec3& normalWorld, float width,
                        float strength) {
     if (trail < 0 || trail >= kTrails || !Finite(pointWorld) || !Finite(normalWorld) ||
-        !(width > 0 && width < 10))
+        !(width > 0 && width < 10) || !std::isfinite(strength))
         return;
     TrailEnd& end = mTrails[trail];
     if (!end.open) {

@@ -182,7 +182,8 @@ void VehicleEffects::OnContact(const ColliderHit& hit) {
     if (!field || !(hit.relativeSpeed >= sparkSpeed) || IsWrecked(Object())) return;
     const Vec3 normal = hit.normalWorld.LengthSquared() > 1e-6f ? hit.normalWorld.Normalized()
                                                                 : Vec3::Up();
-    const int count = std::clamp(static_cast<int>(4 + hit.relativeSpeed * 0.5f), 4, 20);
+    // Clamped as a float: a blown-up speed past the int range must not wrap to few sparks.
+    const int count = static_cast<int>(std::clamp(4 + hit.relativeSpeed * 0.5f, 4.0f, 20.0f));
     for (int n = 0; n < count; ++n) {
         Vec3 spread = mRandom.OnSphere();
         // Off the surface, never into it.

@@ -77,6 +77,11 @@ TEST(ParticlePool, HostileSpawnsAndStepsAreRefused) {
         {"NaN size", with([&](ParticleSpawn& s) { s.size = nan; })},
         {"NaN position", with([&](ParticleSpawn& s) { s.position.y = nan; })},
         {"infinite velocity", with([&](ParticleSpawn& s) { s.velocity.x = -inf; })},
+        {"unknown kind", with([](ParticleSpawn& s) { s.kind = static_cast<ParticleKind>(9); })},
+        {"NaN colour", with([&](ParticleSpawn& s) { s.color.g = nan; })},
+        {"infinite alpha", with([&](ParticleSpawn& s) { s.color.a = inf; })},
+        {"a speed whose path overflows", with([](ParticleSpawn& s) { s.velocity.z = 3e38f; })},
+        {"a place at the end of the floats", with([](ParticleSpawn& s) { s.position.x = 3e38f; })},
     };
     ParticlePool pool;
     for (const Case& c : cases) {
@@ -168,6 +173,8 @@ TEST(SkidMarks, ATrailLaysJoinedSegmentsAndBreaksOnGapsAndJumps) {
     marks.Extend(trail, {nan, 0, 0}, up, 0.3f, 1);
     marks.Extend(trail, {0, 0, 6}, up, nan, 1);
     EXPECT_EQ(marks.Count(), 2);
+    marks.Extend(trail, {0, 0, 6}, up, 0.3f, nan);
+    EXPECT_EQ(marks.Count(), 2) << "a NaN strength would reach the renderer as its opacity";
 }
 
 TEST(SkidMarks, TheRingKeepsTheNewestAndTheyFadeOnTheirClock) {

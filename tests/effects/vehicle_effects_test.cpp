@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "kits/vehicle_fixture.h"
 #include "platform/particles.h"
@@ -152,6 +153,19 @@ TEST_F(VehicleEffectsTest, StrikesAtSpeedThrowSparks) {
         for (const Particle& p : field->Pool().Live())
             EXPECT_GE(p.velocity.y, 0) << "off the surface, not into it";
     }
+    // A blown-up contact speed, past what an int holds, throws the most sparks, not the fewest.
+    auto sparksAt = [&](float speed) {
+        field->Pool().Clear();
+        ColliderHit hit;
+        hit.pointWorld = Body(car).Position() + Vec3{0, -0.6f, 2};
+        hit.normalWorld = Vec3::Up();
+        hit.relativeSpeed = speed;
+        engine.SendNotice(car.Object(), ContactNotice::Contact, hit);
+        return CountOf(field->Pool(), ParticleKind::Spark);
+    };
+    const int hard = sparksAt(60);
+    for (float speed : {1e12f, std::numeric_limits<float>::infinity()})
+        EXPECT_GE(sparksAt(speed), hard) << speed << " m/s";
 }
 
 TEST_F(VehicleEffectsTest, AWreckBurstsOnceWithFireSmokeAndChunks) {
