@@ -56,8 +56,8 @@ public:
     static constexpr int kCapacity = 512;
 
     // Adds a particle; with the pool full the oldest one makes room. A spawn with a life or
-    // size that is not positive and finite, or a position or velocity that is not finite, is
-    // dropped.
+    // size that is not positive and finite, a colour that is not finite, an unknown kind, or a
+    // position or velocity that is not finite or past any world (10,000 km, 10 km/s) is dropped.
     void Emit(const ParticleSpawn& spawn);
     // Moves and ages every particle by `dt` seconds of game time; the spent ones go.
     void Update(float dt);
@@ -95,7 +95,7 @@ public:
     // A trail id for one tyre; ids are reused after kTrails of them.
     int NewTrail();
     // The tyre of `trail` slides at `pointWorld` on a road of `normalWorld`: continues its trail
-    // there, `width` m wide. The first point of a trail (or one after a Break or a jump) lays
+    // there, `width` m wide; a strength that is not finite lays nothing. The first point of a trail (or one after a Break or a jump) lays
     // nothing; the next ones lay a segment each once the tyre moved kMinStep.
     void Extend(int trail, const Vec3& pointWorld, const Vec3& normalWorld, float width,
                 float strength);
