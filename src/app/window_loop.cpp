@@ -365,9 +365,7 @@ int RunWindowed(const CommandLine& cl) {
     while (true) {
         if (!loop->Frame()) break;
         ++frame;
-        int w, h;
-        std::vector<std::uint8_t> px;
-        if (requested && loop->TakeCapture(w, h, px)) break;
+        if (requested && loop->HasCapture()) break;
         bool ready = false;
         if (cl.frames >= 0) {
             ready = frame >= cl.frames;

@@ -1,6 +1,6 @@
 // Text for the UI: DejaVu Sans (regular and bold) rasterised on demand, one glyph at a time at
-// the exact pixel size asked for, into one atlas texture. Layout breaks lines at "\n" and wraps
-// at spaces to fit a width.
+// the exact pixel size asked for, into one atlas texture (only glyphs not yet uploaded are held
+// on the CPU). Layout breaks lines at "\n" and wraps at spaces to fit a width.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -62,16 +62,20 @@ private:
         bool blank = false;
         GlyphQuad quad{};
     };
+    // A rasterised glyph waiting for Upload, with a one-texel clear border around it.
+    struct Staged {
+        int x = 0, y = 0, width = 0, height = 0;   ///< atlas texels, border included
+        std::vector<std::uint8_t> pixels;
+    };
     float Scale(bool bold, float pixelSize) const;
     void Clear();
 
     Face mFonts[2];
     std::map<std::tuple<int, int, std::uint32_t>, Slot> mGlyphs;
-    std::vector<std::uint8_t> mPixels;   // atlas, one byte per texel
+    std::vector<Staged> mStaged;
     static constexpr int mSize = 2048;
     int mShelfX = 1, mShelfY = 1, mShelfH = 0;
-    bool mDirty = false, mOverflow = false;
-    int mDirtyMinY = 0, mDirtyMaxY = 0;
+    bool mOverflow = false;
     GLuint mTexture = 0;
 };
 
