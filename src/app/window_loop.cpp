@@ -311,6 +311,8 @@ int RunWindowed(const CommandLine& cl) {
     Pictures::KeepOnDisk(PictureCacheDir());
     Pictures::PaintAhead(pictures::kBgSplash);
     Pictures::PaintAhead(pictures::kBgLoading);
+    // The splash is never shown again after the start: its texture goes when it is not drawn.
+    Pictures::MarkShownBriefly(pictures::kBgSplash);
     // Whichever way the run ends, the painters finish before the program's statics go.
     struct PaintingsSettled {
         ~PaintingsSettled() { Pictures::WaitForPaintings(); }
