@@ -273,8 +273,12 @@ bool FontCache::Glyph(bool bold, int pixelSize, std::uint32_t cp, GlyphQuad& out
 }
 
 void FontCache::Upload() {
-    if (mStaged.empty() || !mTexture) return;
+    if ((mStaged.empty() && !mResized) || !mTexture) return;
     glBindTexture(GL_TEXTURE_2D, mTexture);
+    if (mResized) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, mSize, mSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+        mResized = false;
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (const Staged& g : mStaged)
         glTexSubImage2D(GL_TEXTURE_2D, 0, g.x, g.y, g.width, g.height, GL_RED, GL_UNSIGNED_BYTE,
@@ -293,7 +297,12 @@ void FontCache::Clear() {
 }
 
 void FontCache::BeginFrame() {
-    if (mOverflow) Clear();
+    if (!mOverflow) return;
+    if (mSize < kLargestSize) {
+        mSize = std::min(mSize * 2, kLargestSize);
+        mResized = true;
+    }
+    Clear();
 }
 
 }  // namespace stuntway::sdl_gl

@@ -44,10 +44,12 @@ public:
     std::vector<TextLine> Layout(bool bold, float pixelSize, std::string_view text,
                                  float wrapWidth) const;
     // The glyph's quad, rasterised into the atlas when first asked; false for blank glyphs or a
-    // full atlas (the atlas is cleared and refilled from the next frame).
+    // full atlas (from the next frame the atlas is cleared, and doubled up to its largest size,
+    // and refilled).
     bool Glyph(bool bold, int pixelSize, std::uint32_t codepoint, GlyphQuad& out);
 
     GLuint Texture() const { return mTexture; }
+    int AtlasSize() const { return mSize; }   ///< texels on a side
     // Uploads newly rasterised glyphs; call once before drawing with the atlas.
     void Upload();
     // Starts a frame: clears the atlas first if it overflowed.
@@ -73,7 +75,10 @@ private:
     Face mFonts[2];
     std::map<std::tuple<int, int, std::uint32_t>, Slot> mGlyphs;
     std::vector<Staged> mStaged;
-    static constexpr int mSize = 2048;
+    // A small window's text fits the smaller atlas; a large one's grows it once.
+    static constexpr int kFirstSize = 1024, kLargestSize = 2048;
+    int mSize = kFirstSize;
+    bool mResized = false;           // the texture's storage is to be made anew at mSize
     int mShelfX = 1, mShelfY = 1, mShelfH = 0;
     bool mOverflow = false;
     GLuint mTexture = 0;
