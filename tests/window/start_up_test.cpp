@@ -178,7 +178,8 @@ TEST_F(StartUpTest, TheFontAtlasGrowsOnceFullAndGlyphsLandWithClearBorders) {
     int size = 120;
     bool full = false;
     for (int round = 0; round < 400 && !full; ++round, ++size)
-        for (std::uint32_t cp = 'A'; cp <= 'Z' && !full; ++cp) full = !fonts.Glyph(false, size, cp, q);
+        for (std::uint32_t cp = 'A'; cp <= 'Z' && !full; ++cp)
+            full = !fonts.Glyph(false, size, cp, q);
     ASSERT_TRUE(full) << "the small atlas never filled";
     fonts.BeginFrame();
     EXPECT_EQ(fonts.AtlasSize(), 2 * first);
@@ -192,8 +193,8 @@ TEST_F(StartUpTest, TheFontAtlasGrowsOnceFullAndGlyphsLandWithClearBorders) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
     ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    const int x0 = static_cast<int>(std::lround(q.u0 * n)), x1 = static_cast<int>(std::lround(q.u1 * n));
-    const int y0 = static_cast<int>(std::lround(q.v0 * n)), y1 = static_cast<int>(std::lround(q.v1 * n));
+    auto texel = [n](float uv) { return static_cast<int>(std::lround(uv * n)); };
+    const int x0 = texel(q.u0), x1 = texel(q.u1), y0 = texel(q.v0), y1 = texel(q.v1);
     ASSERT_GT(x0, 0);
     ASSERT_GT(y0, 0);
     ASSERT_LT(x1, n);
