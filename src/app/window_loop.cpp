@@ -256,6 +256,16 @@ bool WindowLoop::TakeCapture(int& width, int& height, std::vector<std::uint8_t>&
     return true;
 }
 
+bool WindowLoop::MoveCapture(int& width, int& height, std::vector<std::uint8_t>& rgba) {
+    if (!mHaveCapture) return false;
+    width = mCaptureW;
+    height = mCaptureH;
+    rgba = std::move(mCapture);
+    mCapture.clear();
+    mHaveCapture = false;
+    return true;
+}
+
 bool WindowLoop::SaveScreenshot(const std::string& path) {
     if (!mHaveCapture) {
         RequestCapture();
@@ -311,6 +321,8 @@ int RunWindowed(const CommandLine& cl) {
     Pictures::KeepOnDisk(PictureCacheDir());
     Pictures::PaintAhead(pictures::kBgSplash);
     Pictures::PaintAhead(pictures::kBgLoading);
+    // The splash is never shown again after the start: its texture goes when it is not drawn.
+    Pictures::MarkShownBriefly(pictures::kBgSplash);
     // Whichever way the run ends, the painters finish before the program's statics go.
     struct PaintingsSettled {
         ~PaintingsSettled() { Pictures::WaitForPaintings(); }
@@ -365,9 +377,7 @@ int RunWindowed(const CommandLine& cl) {
     while (true) {
         if (!loop->Frame()) break;
         ++frame;
-        int w, h;
-        std::vector<std::uint8_t> px;
-        if (requested && loop->TakeCapture(w, h, px)) break;
+        if (requested && loop->HasCapture()) break;
         bool ready = false;
         if (cl.frames >= 0) {
             ready = frame >= cl.frames;
@@ -392,15 +402,23 @@ int RunWindowed(const CommandLine& cl) {
         std::fprintf(stderr, "stuntway: the window closed before the screenshot\n");
         return 1;
     }
-    if (!loop->SaveScreenshot(cl.screenshot)) {
+    // The picture is written once the window is gone: the encoder's buffers then take the place
+    // of the renderer's instead of coming on top of them at the run's end.
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> picture;
+    const bool captured = loop->MoveCapture(w, h, picture);
+    const FrameTimeHistogram all = loop->AllFrames();
+    const FrameTimes times = loop->Times();
+    loop.reset();
+    if (!captured || !sdl_gl::WritePng(cl.screenshot, w, h, picture)) {
         std::fprintf(stderr, "stuntway: no screenshot was written to %s\n", cl.screenshot.c_str());
         return 1;
     }
     std::printf("screenshot of %s written to %s\n", engine.ActiveSceneName().c_str(),
                 cl.screenshot.c_str());
     if (cl.stats) {
-        PrintRun(loop->AllFrames());
-        PrintTimes(loop->Times(), engine.ActiveSceneName());
+        PrintRun(all);
+        PrintTimes(times, engine.ActiveSceneName());
     }
     return 0;
 }

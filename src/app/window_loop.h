@@ -84,6 +84,10 @@ public:
     // Copies the next frame's picture before it is presented (TakeCapture reads it).
     void RequestCapture() { mCaptureNext = true; }
     bool TakeCapture(int& width, int& height, std::vector<std::uint8_t>& rgba);
+    // Whether a requested picture has been copied (without copying it again).
+    bool HasCapture() const { return mHaveCapture; }
+    // Hands the captured picture over and keeps none; false when there is none.
+    bool MoveCapture(int& width, int& height, std::vector<std::uint8_t>& rgba);
     // Writes the last captured picture, or the next frame's, as PNG.
     bool SaveScreenshot(const std::string& path);
 

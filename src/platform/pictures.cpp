@@ -38,6 +38,7 @@ struct Ahead {
     // Pictures found so far, and those whose pixels went to a renderer and were let go.
     std::map<std::string, PictureData*, std::less<>> found;
     std::set<std::string, std::less<>> released;
+    std::set<std::string, std::less<>> brief;
 };
 
 // Names become file names: only plain ones are kept.
@@ -174,6 +175,15 @@ void Pictures::ReleasePixels(std::string_view name) {
     if (made == ahead.found.end()) return;
     std::vector<std::uint8_t>().swap(made->second->rgba);
     ahead.released.emplace(made->first);
+}
+
+void Pictures::MarkShownBriefly(std::string_view name) {
+    if (Has(name)) AheadState().brief.emplace(name);
+}
+
+bool Pictures::ShownBriefly(std::string_view name) {
+    const auto& brief = AheadState().brief;
+    return !brief.empty() && brief.count(name) > 0;
 }
 
 const std::vector<std::string>& Pictures::Names() { return Table().Names(); }

@@ -40,6 +40,11 @@ public:
     // its size and layout stay, its rgba empties, and the next Find paints it again (for another
     // renderer). No effect for an unknown name or one not found yet.
     static void ReleasePixels(std::string_view name);
+    // Marks `name` as shown only for a while at start (the splash): a renderer gives back its own
+    // copy after a frame without it, and a later Find paints it again. No effect for an unknown
+    // name.
+    static void MarkShownBriefly(std::string_view name);
+    static bool ShownBriefly(std::string_view name);
     // Starts painting `name` on a worker thread now, so that a picture the first frame shows is
     // ready when the window is; Find then waits for it instead of painting. Painters must not
     // share mutable state. No effect for an unknown name or one painted or started before.

@@ -64,5 +64,24 @@ TEST(PicturesRelease, ABadRepaintIsTurnedDown) {
     EXPECT_EQ(Pictures::Find("test:release bad"), nullptr);
 }
 
+// Only a registered picture can be marked as shown briefly, and marking one marks no other.
+TEST(PicturesRelease, OnlyMarkedPicturesAreShownBriefly) {
+    ASSERT_TRUE(Pictures::Register("test:brief", Striped));
+    ASSERT_TRUE(Pictures::Register("test:brief other", Striped));
+    EXPECT_FALSE(Pictures::ShownBriefly("test:brief"));
+    Pictures::MarkShownBriefly("test:brief");
+    Pictures::MarkShownBriefly("test:brief no such picture");
+    Pictures::MarkShownBriefly("test:brief");  // twice is once
+    struct Case {
+        const char* name;
+        bool brief;
+    } cases[] = {{"test:brief", true},
+                 {"test:brief other", false},
+                 {"test:brief no such picture", false},
+                 {"test:brie", false},
+                 {"", false}};
+    for (const Case& c : cases) EXPECT_EQ(Pictures::ShownBriefly(c.name), c.brief) << c.name;
+}
+
 }  // namespace
 }  // namespace stuntway::testing

@@ -3,12 +3,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -161,6 +163,51 @@ TEST_F(StartUpTest, FontFilesThatAreNoFontAreRefusedAndARealOneLoads) {
         }
     }
     std::filesystem::remove_all(dir);
+}
+
+// The atlas starts small and doubles when a frame's text overflows it; each glyph reaches the
+// texture with a clear border, so filtering at a quad's edge never picks up a neighbour.
+TEST_F(StartUpTest, TheFontAtlasGrowsOnceFullAndGlyphsLandWithClearBorders) {
+    ASSERT_NO_FATAL_FAILURE(OpenSmall());
+    sdl_gl::FontCache fonts;
+    ASSERT_TRUE(fonts.Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                           "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
+    const int first = fonts.AtlasSize();
+    sdl_gl::GlyphQuad q{};
+    // Large glyphs until the small atlas is full.
+    int size = 120;
+    bool full = false;
+    for (int round = 0; round < 400 && !full; ++round, ++size)
+        for (std::uint32_t cp = 'A'; cp <= 'Z' && !full; ++cp)
+            full = !fonts.Glyph(false, size, cp, q);
+    ASSERT_TRUE(full) << "the small atlas never filled";
+    fonts.BeginFrame();
+    EXPECT_EQ(fonts.AtlasSize(), 2 * first);
+
+    ASSERT_TRUE(fonts.Glyph(true, 64, 'W', q)) << "room again after growing";
+    ASSERT_TRUE(fonts.Glyph(true, 64, 'M', q));
+    fonts.Upload();
+    const int n = fonts.AtlasSize();
+    std::vector<std::uint8_t> texels(static_cast<std::size_t>(n) * n, 0);
+    glBindTexture(GL_TEXTURE_2D, fonts.Texture());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    auto texel = [n](float uv) { return static_cast<int>(std::lround(uv * n)); };
+    const int x0 = texel(q.u0), x1 = texel(q.u1), y0 = texel(q.v0), y1 = texel(q.v1);
+    ASSERT_GT(x0, 0);
+    ASSERT_GT(y0, 0);
+    ASSERT_LT(x1, n);
+    ASSERT_LT(y1, n);
+    EXPECT_EQ(x1 - x0, static_cast<int>(q.x1 - q.x0)) << "the quad's texels are the glyph's";
+    auto at = [&](int x, int y) { return texels[static_cast<std::size_t>(y) * n + x]; };
+    int inked = 0, border = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) inked += at(x, y) > 0;
+    for (int x = x0 - 1; x <= x1; ++x) border += at(x, y0 - 1) + at(x, y1);
+    for (int y = y0; y < y1; ++y) border += at(x0 - 1, y) + at(x1, y);
+    EXPECT_GT(inked, (x1 - x0) * (y1 - y0) / 4) << "the M is drawn";
+    EXPECT_EQ(border, 0) << "the texels around the M are clear";
 }
 
 }  // namespace

@@ -132,7 +132,15 @@ bool AdjustMeshEdgeContact(btManifoldPoint& cp, const btCollisionObjectWrapper* 
                            int indexA, const btCollisionObjectWrapper* b, int partB, int indexB);
 
 struct BulletWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    // The default pools (4096 contact manifolds and pair algorithms, some 4 MB written through
+    // when made) dwarf what a level pairs at once; past a pool's end Bullet takes from the heap.
+    static btDefaultCollisionConstructionInfo Pools() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{Pools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

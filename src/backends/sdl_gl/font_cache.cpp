@@ -98,7 +98,7 @@ bool SaneTrueType(const std::vector<unsigned char>& d) {
 
 }  // namespace
 
-FontCache::FontCache() : mPixels(static_cast<std::size_t>(mSize) * mSize, 0) {}
+FontCache::FontCache() = default;
 
 FontCache::~FontCache() {
     for (auto& f : mFonts) delete static_cast<stbtt_fontinfo*>(f.info);
@@ -133,8 +133,10 @@ bool FontCache::Load(const std::string& regularPath, const std::string& boldPath
     if (!mTexture) {
         glGenTextures(1, &mTexture);
         glBindTexture(GL_TEXTURE_2D, mTexture);
+        // No atlas-sized copy is kept or sent: only texels inside glyph quads and their clear
+        // borders are ever sampled, and every glyph is uploaded with its border.
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, mSize, mSize, 0, GL_RED, GL_UNSIGNED_BYTE,
-                     mPixels.data());
+                     nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -255,18 +257,13 @@ bool FontCache::Glyph(bool bold, int pixelSize, std::uint32_t cp, GlyphQuad& out
         return false;
     }
     int ax = mShelfX, ay = mShelfY;
-    stbtt_MakeCodepointBitmap(info, &mPixels[static_cast<std::size_t>(ay) * mSize + ax], gw, gh,
-                              mSize, scale, scale, static_cast<int>(cp));
+    Staged staged{ax - 1, ay - 1, gw + 2, gh + 2, {}};
+    staged.pixels.assign(static_cast<std::size_t>(staged.width) * staged.height, 0);
+    stbtt_MakeCodepointBitmap(info, &staged.pixels[static_cast<std::size_t>(staged.width) + 1], gw,
+                              gh, staged.width, scale, scale, static_cast<int>(cp));
+    mStaged.push_back(std::move(staged));
     mShelfX += gw + 1;
     mShelfH = std::max(mShelfH, gh);
-    if (!mDirty) {
-        mDirtyMinY = ay;
-        mDirtyMaxY = ay + gh;
-    } else {
-        mDirtyMinY = std::min(mDirtyMinY, ay);
-        mDirtyMaxY = std::max(mDirtyMaxY, ay + gh);
-    }
-    mDirty = true;
     float inv = 1.0f / static_cast<float>(mSize);
     slot.quad = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1),
                  static_cast<float>(y1), ax * inv, ay * inv, (ax + gw) * inv, (ay + gh) * inv};
@@ -276,28 +273,36 @@ bool FontCache::Glyph(bool bold, int pixelSize, std::uint32_t cp, GlyphQuad& out
 }
 
 void FontCache::Upload() {
-    if (!mDirty || !mTexture) return;
+    if ((mStaged.empty() && !mResized) || !mTexture) return;
     glBindTexture(GL_TEXTURE_2D, mTexture);
+    if (mResized) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, mSize, mSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+        mResized = false;
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, mDirtyMinY, mSize, mDirtyMaxY - mDirtyMinY, GL_RED,
-                    GL_UNSIGNED_BYTE, &mPixels[static_cast<std::size_t>(mDirtyMinY) * mSize]);
+    for (const Staged& g : mStaged)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, g.x, g.y, g.width, g.height, GL_RED, GL_UNSIGNED_BYTE,
+                        g.pixels.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    mDirty = false;
+    std::vector<Staged>().swap(mStaged);
 }
 
 void FontCache::Clear() {
+    // Old texels stay in the texture until new glyphs, borders and all, are written over them.
     mGlyphs.clear();
-    std::fill(mPixels.begin(), mPixels.end(), 0);
+    mStaged.clear();
     mShelfX = mShelfY = 1;
     mShelfH = 0;
-    mDirty = true;
-    mDirtyMinY = 0;
-    mDirtyMaxY = mSize;
     mOverflow = false;
 }
 
 void FontCache::BeginFrame() {
-    if (mOverflow) Clear();
+    if (!mOverflow) return;
+    if (mSize < kLargestSize) {
+        mSize = std::min(mSize * 2, kLargestSize);
+        mResized = true;
+    }
+    Clear();
 }
 
 }  // namespace stuntway::sdl_gl

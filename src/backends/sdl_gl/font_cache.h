@@ -1,6 +1,6 @@
 // Text for the UI: DejaVu Sans (regular and bold) rasterised on demand, one glyph at a time at
-// the exact pixel size asked for, into one atlas texture. Layout breaks lines at "\n" and wraps
-// at spaces to fit a width.
+// the exact pixel size asked for, into one atlas texture (only glyphs not yet uploaded are held
+// on the CPU). Layout breaks lines at "\n" and wraps at spaces to fit a width.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -44,10 +44,12 @@ public:
     std::vector<TextLine> Layout(bool bold, float pixelSize, std::string_view text,
                                  float wrapWidth) const;
     // The glyph's quad, rasterised into the atlas when first asked; false for blank glyphs or a
-    // full atlas (the atlas is cleared and refilled from the next frame).
+    // full atlas (from the next frame the atlas is cleared, and doubled up to its largest size,
+    // and refilled).
     bool Glyph(bool bold, int pixelSize, std::uint32_t codepoint, GlyphQuad& out);
 
     GLuint Texture() const { return mTexture; }
+    int AtlasSize() const { return mSize; }   ///< texels on a side
     // Uploads newly rasterised glyphs; call once before drawing with the atlas.
     void Upload();
     // Starts a frame: clears the atlas first if it overflowed.
@@ -62,16 +64,23 @@ private:
         bool blank = false;
         GlyphQuad quad{};
     };
+    // A rasterised glyph waiting for Upload, with a one-texel clear border around it.
+    struct Staged {
+        int x = 0, y = 0, width = 0, height = 0;   ///< atlas texels, border included
+        std::vector<std::uint8_t> pixels;
+    };
     float Scale(bool bold, float pixelSize) const;
     void Clear();
 
     Face mFonts[2];
     std::map<std::tuple<int, int, std::uint32_t>, Slot> mGlyphs;
-    std::vector<std::uint8_t> mPixels;   // atlas, one byte per texel
-    static constexpr int mSize = 2048;
+    std::vector<Staged> mStaged;
+    // A small window's text fits the smaller atlas; a large one's grows it once.
+    static constexpr int kFirstSize = 1024, kLargestSize = 2048;
+    int mSize = kFirstSize;
+    bool mResized = false;           // the texture's storage is to be made anew at mSize
     int mShelfX = 1, mShelfY = 1, mShelfH = 0;
-    bool mDirty = false, mOverflow = false;
-    int mDirtyMinY = 0, mDirtyMaxY = 0;
+    bool mOverflow = false;
     GLuint mTexture = 0;
 };
 

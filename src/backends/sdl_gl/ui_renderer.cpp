@@ -437,6 +437,15 @@ void UiRenderer::Draw(const std::vector<UiElement>& elements, int width, int hei
     }
     glBindVertexArray(0);
     glDisable(GL_BLEND);
+    // A picture shown only for a while (the splash) gives its texture back once not drawn.
+    for (auto it = mSprites.begin(); it != mSprites.end();) {
+        const GLuint tex = it->second.texture;
+        const bool gone = tex && Pictures::ShownBriefly(it->first) &&
+                          std::none_of(mBatches.begin(), mBatches.end(),
+                                       [tex](const Batch& b) { return b.texture == tex; });
+        if (gone) glDeleteTextures(1, &it->second.texture);
+        it = gone ? mSprites.erase(it) : std::next(it);
+    }
 }
 
 }  // namespace stuntway::sdl_gl
