@@ -269,6 +269,15 @@ uniform vec3 uSun;
 // x: the ground's world y, y: fog start (m), z: 1 over the fog's length (1/m).
 uniform vec3 uGround;
 out vec4 oColor;
+// A sine to within a thousandth for a few multiplies: a parabola through the wave's zeros and
+// peaks, bent closer. A software rasteriser's own sine costs several times that, and a sky
+// pixel takes up to seven.
+float Wave(float x) {
+    float t = x * 0.15915494 + 0.5;
+    t = 2.0 * (t - floor(t)) - 1.0;              // -1..1 over one turn, 0 at x = 0
+    float y = 4.0 * t * (1.0 - abs(t));
+    return 0.225 * (y * abs(y) - y) + y;
+}
 void main() {
     vec3 dir = vDir * inversesqrt(dot(vDir, vDir));
     // Quick to leave the horizon, so that the sky overhead shows in a view along the road.
@@ -283,7 +292,7 @@ void main() {
     // Clouds on a layer overhead: two crossed waves, thinned out near the horizon where they
     // would shimmer; lit on the sun's side.
     vec2 q = dir.xz * (2.2 / (dir.y + 0.15));
-    float wave = sin(q.x * 1.3 + sin(q.y * 0.8) * 1.8) * sin(q.y * 1.7 + sin(q.x * 0.6) * 1.4);
+    float wave = Wave(q.x * 1.3 + Wave(q.y * 0.8) * 1.8) * Wave(q.y * 1.7 + Wave(q.x * 0.6) * 1.4);
     float cloud = clamp((wave - 1.0 + 2.0 * uSun.z) * 2.2, 0.0, 1.0) * clamp(dir.y * 5.0, 0.0, 1.0);
     c = mix(c, uCloudColor * (0.75 + 0.35 * s) + glow * 0.6, cloud * 0.9);
     // Without a ground: a darker band below the horizon.
@@ -294,11 +303,11 @@ void main() {
     float t = min(height / max(-dir.y, 1e-4), 1e5);
     vec2 p = uCameraPos.xz + dir.xz * t;
 #if GROUND == 1
-    float fields = sin(p.x * 0.021 + sin(p.y * 0.004) * 3.0) * sin(p.y * 0.017);
+    float fields = Wave(p.x * 0.021 + Wave(p.y * 0.004) * 3.0) * Wave(p.y * 0.017);
     vec3 ground = uGroundColor * (1.0 + 0.22 * fields) +
                   uGroundAccent * (0.3 * clamp(fields * 3.0 - 1.2, 0.0, 1.0));
 #elif GROUND == 2
-    float ripple = sin(p.x * 0.11 + sin(p.y * 0.05) * 2.5) * sin(p.y * 0.09 - p.x * 0.02);
+    float ripple = Wave(p.x * 0.11 + Wave(p.y * 0.05) * 2.5) * Wave(p.y * 0.09 - p.x * 0.02);
     // The sun on the sea: its mirror image, broken up by the ripples.
     float m = max(dot(vec3(dir.x, -dir.y, dir.z), -uLightDir) + ripple * 0.015, 0.0);
     float m4 = m * m * m * m, m16 = m4 * m4 * m4 * m4;
