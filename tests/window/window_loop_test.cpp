@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <unistd.h>
 
 #include "app/window_loop.h"
@@ -285,6 +286,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ShowroomLayoutTest,
 
 // A small 3D scene, built by hand: ground, two boxes, a camera and the light.
 struct Scene3D {
+    DirectionalLight* light;
     MeshRenderer* ground;
     MeshRenderer* left;
     MeshRenderer* right;
@@ -298,7 +300,7 @@ Scene3D Build3D() {
     cam.Pose().SetPosition({0, 3, -8});
     cam.Pose().LookAt({0, 0.5f, 0});
     SceneObject& sun = CreateObject("Sun");
-    sun.AddComponent<DirectionalLight>();
+    s.light = &sun.AddComponent<DirectionalLight>();
     sun.Pose().SetEulerAngles({40, 70, 0});
     SceneObject& ground = CreateObject("Ground");
     ground.Pose().SetLocalScale({40, 1, 40});
@@ -356,6 +358,24 @@ TEST_F(WindowLoopTest, ThreeDPassKeepsTheGamesHandednessAndCastsShadows) {
         return p.Mean(0, p.w * 42 / 100, p.h * 50 / 100, p.w * 80 / 100, p.h * 57 / 100);
     };
     EXPECT_GT(shadeBox(unshadowed), shadeBox(lit) + 10);
+}
+
+// Sky colours a script set to what is not a number give way to the defaults: the sky still shows.
+TEST_F(WindowLoopTest, SkyColoursThatAreNotNumbersFallBackToTheDefaults) {
+    ASSERT_NO_FATAL_FAILURE(Open(false, 640, 360));
+    Scene3D s = Build3D();
+    s.light->cloudCover = 1;
+    const Picture plain = Capture();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    s.light->cloudColor = {nan, 1, 1, 1};
+    s.light->groundColor = {1, nan, 1, 1};
+    s.light->groundAccent = {1, 1, std::numeric_limits<float>::infinity(), 1};
+    const Picture hostile = Capture("scene3d_nan_sky.png");
+    for (int c = 0; c < 3; ++c) {
+        const double sky = hostile.Mean(c, 0, 0, hostile.w, hostile.h / 5);
+        EXPECT_GT(sky, 20) << "channel " << c << ": the sky went dark";
+        EXPECT_NEAR(sky, plain.Mean(c, 0, 0, plain.w, plain.h / 5), 2) << "channel " << c;
+    }
 }
 
 // Records the app notices it hears.

@@ -327,6 +327,11 @@ void main() {
 )";
 
 Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+// A colour a script may have set: one that is not a number (or runs off to infinity) would blank
+// a whole pass, so it gives way to `fallback`.
+Vec3 RgbOr(const Color& c, const Color& fallback) {
+    return std::isfinite(c.r + c.g + c.b) ? Rgb(c) : Rgb(fallback);
+}
 void SetVec3(GLint loc, const Vec3& v) { glUniform3f(loc, v.x, v.y, v.z); }
 
 // Where the light shines (world); without a scene light, the afternoon sun's.
@@ -763,9 +768,10 @@ void SceneRenderer::SkyPass(const View& view, const Lighting& lighting) {
     SetVec3(sky.Uniform("uHorizon"), Rgb(light.fogColor));
     SetVec3(sky.Uniform("uLightDir"), lighting.direction);
     SetVec3(sky.Uniform("uSunColor"), Rgb(light.color) * light.intensity);
-    SetVec3(sky.Uniform("uCloudColor"), Rgb(light.cloudColor));
-    SetVec3(sky.Uniform("uGroundColor"), Rgb(light.groundColor));
-    SetVec3(sky.Uniform("uGroundAccent"), Rgb(light.groundAccent));
+    const DirectionalLight defaults;
+    SetVec3(sky.Uniform("uCloudColor"), RgbOr(light.cloudColor, defaults.cloudColor));
+    SetVec3(sky.Uniform("uGroundColor"), RgbOr(light.groundColor, defaults.groundColor));
+    SetVec3(sky.Uniform("uGroundAccent"), RgbOr(light.groundAccent, defaults.groundAccent));
     const float size = std::isfinite(light.sunSize) ? std::clamp(light.sunSize, 0.05f, 20.0f) : 1;
     const float rim = std::cos(size * 0.7f * kDeg2Rad) - std::cos(size * kDeg2Rad);
     const float cover =
