@@ -95,8 +95,9 @@ public:
     // A trail id for one tyre; ids are reused after kTrails of them.
     int NewTrail();
     // The tyre of `trail` slides at `pointWorld` on a road of `normalWorld`: continues its trail
-    // there, `width` m wide; a strength that is not finite lays nothing. The first point of a trail (or one after a Break or a jump) lays
-    // nothing; the next ones lay a segment each once the tyre moved kMinStep.
+    // there, `width` m wide; a strength that is not finite lays nothing. The first point of a
+    // trail (or one after a Break or a jump) lays nothing; the next ones lay a segment each once
+    // the tyre moved kMinStep.
     void Extend(int trail, const Vec3& pointWorld, const Vec3& normalWorld, float width,
                 float strength);
     // The tyre stopped sliding or left the road: its next mark starts afresh.
@@ -140,7 +141,7 @@ private:
     std::uint64_t mState;
 };
 
-// The scene's particle field: one per scene (the first live one is used), aged in its OnFrame.
+// The scene's particle field: one per scene (the one enabled last is used), aged in its OnFrame.
 class ParticleField : public Component {
     SW_COMPONENT(ParticleField)
 public:
