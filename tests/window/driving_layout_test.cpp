@@ -33,14 +33,7 @@ protected:
     void SetUp() override {
         auto [w, h] = GetParam();
         size = std::to_string(w) + "x" + std::to_string(h);
-        RuntimeOptions o;
-        o.seed = 11;
-        o.directStart = RuntimeOptions::DirectStart{0, 0, 0};
-        o.ads = "interstitial=none,review_request=error";
-        WindowLoopOptions wo;
-        wo.width = w;
-        wo.height = h;
-        ASSERT_NO_FATAL_FAILURE(OpenWindow(o, wo));
+        ASSERT_NO_FATAL_FAILURE(OpenFirstLevel(11, "interstitial=none,review_request=error", w, h));
         Engine& engine = runtime->GetEngine();
         ASSERT_TRUE(FramesUntil([&] { return engine.ActiveSceneName() == "PlayMenu"; }, 20));
         ASSERT_TRUE(KarvoAdsManager::instance);

@@ -29,14 +29,7 @@ int CountOf(ParticleKind kind) {
 class EffectsWindowTest : public testing::WindowTest {
 protected:
     void SetUp() override {
-        RuntimeOptions o;
-        o.seed = 5;
-        o.directStart = RuntimeOptions::DirectStart{0, 0, 0};
-        o.ads = "interstitial=none,review_request=error";
-        WindowLoopOptions wo;
-        wo.width = 1280;
-        wo.height = 720;
-        OpenWindow(o, wo);
+        OpenFirstLevel(5, "interstitial=none,review_request=error");
     }
     void TearDown() override {
         DrivingControls::scripted = {};

@@ -14,11 +14,8 @@ namespace {
 class GameplayPanelsTest : public WindowTest {
 protected:
     void SetUp() override {
-        RuntimeOptions o;
-        o.seed = 11;
-        o.directStart = RuntimeOptions::DirectStart{0, 0, 0};
-        o.ads = "interstitial=none,review_request=error,rewarded=complete,rewarded_duration=0.5";
-        ASSERT_NO_FATAL_FAILURE(OpenWindow(o));
+        ASSERT_NO_FATAL_FAILURE(OpenFirstLevel(
+            11, "interstitial=none,review_request=error,rewarded=complete,rewarded_duration=0.5"));
         ASSERT_TRUE(FramesUntil([&] { return runtime->GetEngine().ActiveSceneName() == "PlayMenu"; },
                                 20));
         FramesUntil([] { return false; }, 0.5);

@@ -24,15 +24,8 @@ using Shot = testing::VarietyShot;
 class GameplayWindowTest : public testing::WindowTest {
 protected:
     void SetUp() override {
-        RuntimeOptions o;
-        o.seed = 11;
-        o.directStart = RuntimeOptions::DirectStart{0, 0, 0};
         // No interstitial or review over the panels being pictured.
-        o.ads = "interstitial=none,review_request=error";
-        WindowLoopOptions wo;
-        wo.width = 1280;
-        wo.height = 720;
-        OpenWindow(o, wo);
+        OpenFirstLevel(11, "interstitial=none,review_request=error");
     }
     void TearDown() override {
         DrivingControls::scripted = {};

@@ -269,20 +269,11 @@ TEST(PicturesAheadTest, PaintedOnceWhetherAheadOrOnFirstUse) {
 }
 
 // The pass itself, in a context of its own over an empty engine.
-class ScenePassTest : public testing::WindowTest {
+class CullingPassTest : public testing::ScenePassTest {
 protected:
     void SetUp() override {
-        RuntimeOptions o;
-        o.boot = false;
-        WindowLoopOptions wo;
-        wo.width = 320;
-        wo.height = 180;
-        ASSERT_NO_FATAL_FAILURE(OpenWindow(o, wo));
-        std::string error;
-        ASSERT_TRUE(pass.Init(sdl_gl::GlslDialect::Core330, &error)) << error;
-        SceneObject& cam = CreateObject("Camera");
-        camera = &cam.AddComponent<Camera>();
-        cam.Pose().SetPosition({0, 0, 0});
+        ASSERT_NO_FATAL_FAILURE(OpenScene(320, 180));
+        camera->Object().Pose().SetPosition({0, 0, 0});
     }
     // Draws the pass and counts pixels that are mostly red.
     int RedPixels() {
@@ -293,11 +284,9 @@ protected:
             if (px[i] > 120 && px[i + 1] < 60 && px[i + 2] < 60) ++n;
         return n;
     }
-    sdl_gl::SceneRenderer pass;
-    Camera* camera = nullptr;
 };
 
-TEST_F(ScenePassTest, OneSidedCustomMeshShowsOnlyItsFront) {
+TEST_F(CullingPassTest, OneSidedCustomMeshShowsOnlyItsFront) {
     // A square 5 m ahead whose triangles face the camera (-z) by the game's rule.
     auto mesh = std::make_shared<TriangleMesh>();
     mesh->vertices = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
@@ -318,7 +307,7 @@ TEST_F(ScenePassTest, OneSidedCustomMeshShowsOnlyItsFront) {
     EXPECT_GT(RedPixels(), 1000) << "a two-sided mesh shows its back";
 }
 
-TEST_F(ScenePassTest, UnseenAndFarMeshesAreLeftOutAndRepeatsShareADraw) {
+TEST_F(CullingPassTest, UnseenAndFarMeshesAreLeftOutAndRepeatsShareADraw) {
     // Forty boxes in a row ahead, one well behind the camera (outside the view and the shadow
     // box), one past the draw distance.
     for (int i = 0; i < 40; ++i) {

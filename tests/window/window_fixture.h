@@ -81,6 +81,18 @@ protected:
         loop = WindowLoop::Open(*runtime, wo, &error);
         ASSERT_TRUE(loop) << error;
     }
+    // Mega ramps level 1 started directly with the first model, seeded, with the ads of `ads`.
+    void OpenFirstLevel(std::uint64_t seed, const std::string& ads, int width = 1280,
+                        int height = 720) {
+        RuntimeOptions o;
+        o.seed = seed;
+        o.directStart = RuntimeOptions::DirectStart{0, 0, 0};
+        o.ads = ads;
+        WindowLoopOptions wo;
+        wo.width = width;
+        wo.height = height;
+        ASSERT_NO_FATAL_FAILURE(OpenWindow(o, wo));
+    }
     void TearDown() override {
         loop.reset();
         runtime.reset();
