@@ -75,6 +75,23 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
                  "the full log is stuntway.log in the data directory)");
     app.add_flag("--autoplay-bare", out.autoplayBare,
                  "autoplay on the level alone with the kit's car instead of the gameplay scene");
+    app.add_flag("--sweep", out.sweep,
+                 "the autopilot drives every level with every model, without revives, and "
+                 "reports finished, failed, stuck and tunnelled runs per model and per mode");
+    std::string models;
+    auto* modelsOpt = app.add_option("--models", models, "sweep models A-B (or one model A), 0-26");
+    app.add_option("--modes", out.sweepModes, "sweep these modes only (0, 1, 2)")
+        ->check(CLI::Range(0, 2));
+    app.add_option("--sweep-levels", out.sweepLevels, "sweep these levels of each mode only")
+        ->check(CLI::Range(0, 14));
+    app.add_option("--sweep-summary", out.sweepSummary,
+                   "print the summary of sweep CSV files (parallel sweeps) and exit");
+    app.add_option("--run-wall-limit", out.runWallSeconds,
+                   "seconds of wall time one sweep run may take (default 120)")
+        ->check(CLI::Range(1.0, 3600.0));
+    app.add_flag("--economy", out.economy,
+                 "play every level with the autopilot and report the play time each model costs");
+    app.add_option("--csv", out.csv, "write the sweep's runs or the economy table to this CSV file");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -93,6 +110,19 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
                      automation::ScriptWatchdog::kMaxSeconds);
         return 2;
     }
+    if (modelsOpt->count()) {
+        int a = -1, b = -1;
+        char dash = 0, extra = 0;
+        const int n = std::sscanf(models.c_str(), "%d%c%d%c", &a, &dash, &b, &extra);
+        if (n == 1) b = a;
+        if (!((n == 1 || (n == 3 && dash == '-')) && a >= 0 && a <= b && b <= 26)) {
+            std::fprintf(stderr, "stuntway: --models must be A-B or A with 0 <= A <= B <= 26\n");
+            return 2;
+        }
+        out.firstModel = a;
+        out.lastModel = b;
+    }
+    if (out.sweep || out.economy || !out.sweepSummary.empty()) out.headless = true;
     for (const auto& a : ads) out.ads += (out.ads.empty() ? "" : ",") + a;
     if (modeOpt->count() && !levelOpt->count() && !out.autoplay) {
         std::fprintf(stderr, "stuntway: --mode needs --level\n");

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/runtime.h"
 #include "platform/render.h"
@@ -38,6 +39,15 @@ struct CommandLine {
     // --verbose: every log line on the console; without it only notices, warnings and errors
     // (the full log is in stuntway.log of the data directory).
     bool verbose = false;
+    // --sweep: every model on every level (headless), --models A-B, --modes M..., --sweep-levels
+    // L...; --sweep-summary FILE...: the summary of sweep CSV files.
+    bool sweep = false;
+    int firstModel = 0, lastModel = 26;
+    std::vector<int> sweepModes, sweepLevels;
+    std::vector<std::string> sweepSummary;
+    double runWallSeconds = 120;          // --run-wall-limit SECONDS: one sweep run at most
+    bool economy = false;                 // --economy: what the models cost in play time
+    std::string csv;                      // --csv FILE: the sweep's or the economy's table
 };
 
 // Parses argv; returns the exit code to stop with (help, bad options) or nullopt to run.

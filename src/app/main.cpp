@@ -8,6 +8,7 @@
 #include "app/allocator_setting.h"
 #include "app/command_line.h"
 #include "app/headless_loop.h"
+#include "app/report_runs.h"
 #include "app/runtime.h"
 #include "app/window_loop.h"
 #include "backends/sim/event_log.h"
@@ -23,6 +24,7 @@ namespace {
 
 int RunHeadless(const CommandLine& cl) {
     RuntimeOptions options = RuntimeOptionsFor(cl);
+    if (std::optional<int> report = RunReportCommand(cl, options)) return *report;
     if (cl.autoplay) {
         // The report is the output; the game's own info lines would bury it.
         if (!cl.verbose)

@@ -121,6 +121,7 @@ public:
         if (mProbe->failure.empty()) mProbe->failure = std::move(seen);
         if (mProbe->failure.empty()) return false;
         ++mResult.failures;
+        if (mResult.failure.empty()) mResult.failure = mProbe->failure;
         Say(mOptions, "  failure at %.1f s, %.0f m along (%s): %s\n", mT, mPilot->Progress(),
             Where(mLevel, mPilot->Path(), mPilot->Progress()).c_str(), mProbe->failure.c_str());
         mProbe->failure.clear();
@@ -144,9 +145,30 @@ public:
         }
         const bool stalled = mT > mGiveUp || mT - mBestAt > 25;
         if (!stalled) return false;
+        mResult.stopped = mT > mGiveUp ? "past the game time limit" : "no headway for 25 s";
         Say(mOptions, "  gave up at %.1f s, %.0f m of %.0f m along (%s)\n", mT, mPilot->Progress(),
             mResult.length, Where(mLevel, mPilot->Path(), mPilot->Progress()).c_str());
         return true;
+    }
+
+    // The options' own limits: the watcher's verdict and the wall time.
+    bool Stopped(std::chrono::steady_clock::time_point wallStart) {
+        if (mOptions.onStep) {
+            std::string why = mOptions.onStep({mStage.Car(), mT, mPilot->Progress()});
+            if (!why.empty()) {
+                Say(mOptions, "  stopped at %.1f s: %s\n", mT, why.c_str());
+                mResult.stopped = std::move(why);
+                return true;
+            }
+        }
+        if (mOptions.wallLimitSeconds > 0 &&
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count() >
+                mOptions.wallLimitSeconds) {
+            mResult.stopped = "past the wall time limit";
+            Say(mOptions, "  stopped at %.1f s: %s\n", mT, mResult.stopped.c_str());
+            return true;
+        }
+        return false;
     }
 
     // Hands the controls and the clock back and notes how far the car got.
@@ -237,7 +259,7 @@ AutoplayResult AutoplayLevel(GameHost& host, Engine& engine, int mode, int level
         host.Frame(options.frameSeconds);
         if (!drive.Watch() || drive.Finished()) break;
         if (drive.Failed() && !drive.Revive()) break;
-        if (drive.Stalled()) break;
+        if (drive.Stalled() || drive.Stopped(wallStart)) break;
     }
     drive.End();
     result.wallSeconds =

@@ -12,10 +12,21 @@
 #include <string>
 #include <vector>
 
+#include "core/handle.h"
+
 namespace stuntway {
 class Engine;
+class SceneObject;
 namespace automation {
 class GameHost;
+
+// What a per-frame watcher of a drive sees: the car, the game time since the start and how far
+// along the road the autopilot is.
+struct AutoplayStep {
+    Handle<SceneObject> car;
+    double seconds = 0;              ///< s of game time since the start
+    float progress = 0;              ///< m along the centreline
+};
 
 struct AutoplayOptions {
     int model = 0;                   ///< showroom model driven in the gameplay scene
@@ -26,6 +37,10 @@ struct AutoplayOptions {
     float frameSeconds = 0.02f;      ///< one physics step per frame
     std::FILE* out = stdout;         ///< the running commentary and the report; null: quiet
     bool verbose = true;             ///< checkpoint lines too
+    // Called after every frame of the drive; a non-empty answer ends the drive there and
+    // becomes the result's `stopped`.
+    std::function<std::string(const AutoplayStep&)> onStep;
+    double wallLimitSeconds = 0;     ///< s of wall time for one drive; 0: none
 };
 
 struct AutoplayResult {
@@ -39,6 +54,8 @@ struct AutoplayResult {
     float length = 0;                ///< m of centreline
     int checkpoints = 0, checkpointCount = 0;
     int failures = 0, revives = 0;
+    std::string failure;             ///< what the first failure was ("" when none)
+    std::string stopped;             ///< why the drive was ended before a finish or failure
     float reached = 0;               ///< m along the centreline at the end
     double wallSeconds = 0;
 

@@ -154,23 +154,23 @@ void Coins_manager::TaptoSpin() {
 }
 
 void Coins_manager::OnWinCoins() {
-    const int won = Random::Range(100, 1500);
+    const int won = Random::Range(kWinCoinsLow, kWinCoinsHigh + 1);
     Change(Balance::Coins, won);
 }
 
 void Coins_manager::OnWinDiamonds() {
     Log::Info("here diamonds");
-    Change(Balance::Diamonds, 1);
+    Change(Balance::Diamonds, kWinDiamonds);
 }
 
 void Coins_manager::OnWin10Diamonds() {
     Log::Info("here 10 diamonds");
-    Change(Balance::Diamonds, 10);
+    Change(Balance::Diamonds, kWinTenDiamonds);
 }
 
 void Coins_manager::OnWinGems() {
     Log::Info("here gems");
-    Change(Balance::Gems, 10);
+    Change(Balance::Gems, kWinGems);
 }
 
 void Coins_manager::compare() {

@@ -37,6 +37,9 @@ public:
 
     static constexpr int kFirstVisitCoins = 2000;
     static constexpr int kDefaultTurnCost = 300;   // without a wheel to ask
+    // What the prize operations pay: coins drawn uniformly from low to high, both included.
+    static constexpr int kWinCoinsLow = 100, kWinCoinsHigh = 1499;
+    static constexpr int kWinDiamonds = 1, kWinTenDiamonds = 10, kWinGems = 10;
 
     void OnCreate() override;
     void OnStart() override;
