@@ -65,6 +65,29 @@ foreach(mode 0 1 2)
     ENVIRONMENT "STUNTWAY_CONTENT_DIR=${STUNTWAY_CONTENT_DIR}")
 endforeach()
 
+# A sample of the model sweep: three models on three levels of each mode, every run played and
+# summed up; then the summary made again from its CSV file. scripts/sweep runs the full sweep.
+set(sweep_csv "${CMAKE_CURRENT_BINARY_DIR}/sweep-sample.csv")
+add_test(NAME sweep.sample
+         COMMAND ${CMAKE_COMMAND} "-DEXPECT=\nall +27 +[0-9]+ +[0-9]+ +[0-9]+ +0 +[0-9]+ +0 "
+                 "-DCOMMAND=$<TARGET_FILE:stuntway>;--headless;--seed;1;--sweep;--models;0-2;--sweep-levels;0;7;14;--csv;${sweep_csv}"
+                 -P "${CMAKE_CURRENT_SOURCE_DIR}/window/expect_run.cmake")
+add_test(NAME sweep.summary_from_csv
+         COMMAND ${CMAKE_COMMAND} "-DEXPECT=per mode.*\nall +27 .*\n27 runs\n"
+                 "-DCOMMAND=$<TARGET_FILE:stuntway>;--sweep-summary;${sweep_csv}"
+                 -P "${CMAKE_CURRENT_SOURCE_DIR}/window/expect_run.cmake")
+set_tests_properties(sweep.sample PROPERTIES FIXTURES_SETUP sweep_sample TIMEOUT 120
+  ENVIRONMENT "STUNTWAY_CONTENT_DIR=${STUNTWAY_CONTENT_DIR}")
+set_tests_properties(sweep.summary_from_csv PROPERTIES FIXTURES_REQUIRED sweep_sample)
+# The economy report: every level played, the mini-games read, a row per model with its
+# cumulative price and the CSV written.
+add_test(NAME economy.report
+         COMMAND ${CMAKE_COMMAND} "-DEXPECT=Assumptions:.*\n +26 +15000 +287000 +[0-9]+ +[0-9.]+ "
+                 "-DCOMMAND=$<TARGET_FILE:stuntway>;--headless;--seed;1;--economy;--csv;${CMAKE_CURRENT_BINARY_DIR}/economy.csv"
+                 -P "${CMAKE_CURRENT_SOURCE_DIR}/window/expect_run.cmake")
+set_tests_properties(economy.report PROPERTIES TIMEOUT 120
+  ENVIRONMENT "STUNTWAY_CONTENT_DIR=${STUNTWAY_CONTENT_DIR}")
+
 # Fuzzing the level parser with libFuzzer: a clang build of the track library and the fuzz
 # target beside the main build, for a short run on the shipped levels as seeds. Skipped, with the
 # reason, where clang is missing.

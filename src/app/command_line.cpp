@@ -91,7 +91,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
         ->check(CLI::Range(1.0, 3600.0));
     app.add_flag("--economy", out.economy,
                  "play every level with the autopilot and report the play time each model costs");
-    app.add_option("--csv", out.csv, "write the sweep's runs or the economy table to this CSV file");
+    app.add_option("--csv", out.csv,
+                   "write the sweep's runs or the economy table to this CSV file");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

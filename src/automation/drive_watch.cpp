@@ -30,11 +30,12 @@ std::optional<Vec3> DriveWatch::RoadCrossed(const Vec3& fromWorld, const Vec3& t
 
 std::string DriveWatch::Check(const AutoplayStep& step) {
     SceneObject* car = step.car.TryGet();
-    RigidBody* body = car ? car->GetComponent<RigidBody>() : nullptr;
-    if (!body) return "";
-    const Vec3 at = body->Position();
-    if (mLast) {
-        if (std::optional<Vec3> through = RoadCrossed(*mLast, at, body)) {
+    if (RigidBody* body = car ? car->GetComponent<RigidBody>() : nullptr) {
+        const Vec3 at = body->Position();
+        std::optional<Vec3> through;
+        if (mLast) through = RoadCrossed(*mLast, at, body);
+        mLast = at;
+        if (through) {
             mVerdict = WatchVerdict::Tunnelled;
             char why[160];
             std::snprintf(why, sizeof why,
@@ -43,7 +44,6 @@ std::string DriveWatch::Check(const AutoplayStep& step) {
             return why;
         }
     }
-    mLast = at;
     if (step.progress > mBest + mSettings.headwayMetres || step.seconds < mBestAt) {
         mBest = step.progress;
         mBestAt = step.seconds;

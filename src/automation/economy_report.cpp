@@ -90,7 +90,7 @@ void PrintHeader(std::FILE* out, const MiniGameValue& games, long long startCash
                  "    uniformly), each sector equally likely; %.0f s a visit\n"
                  "  - mini-game coins, diamonds and gems are their own balances: the game turns\n"
                  "    none of them into cash, so visits only add time (\"+visits\"); the\n"
-                 "    \"coins as cash\" columns show what a visit's coin worth (diamonds %d,\n"
+                 "    \"as cash\" columns show what a visit's coin worth (diamonds %d,\n"
                  "    gems %d coins each, the exchange's rates) would buy if it were cash\n",
                  startCash, games.games.size(), games.visitSeconds, ExchangeCoins::kCoinsPerDiamond,
                  ExchangeCoins::kCoinsPerGem);
@@ -120,21 +120,21 @@ void PrintGames(std::FILE* out, const MiniGameValue& games) {
                  games.visit.coins, games.visit.diamonds, games.visit.gems,
                  games.visit.CoinWorth(), games.visitSeconds);
     std::fprintf(out,
-                 "A completed free-turn video adds on average %.1f coin worth in %.1f s (the turns\n"
-                 "again, and the bonus panel's coin prize); not counted below.\n\n",
+                 "A completed free-turn video adds on average %.1f coin worth in %.1f s (the\n"
+                 "turns again, and the bonus panel's coin prize); not counted below.\n\n",
                  games.video.CoinWorth(), games.videoSeconds);
 }
 
 void PrintTable(std::FILE* out, const std::vector<EconomyRow>& rows) {
     std::fprintf(out,
-                 "model  price  total  levels  minutes  +visits min  coins as cash: levels  "
+                 "model  price   total  levels  minutes  +visits min  as cash: levels  "
                  "minutes  coin worth\n");
     for (const EconomyRow& r : rows) {
         if (r.levels < 0) {
             std::fprintf(out, "%5d  %5d  %6lld  out of reach\n", r.model, r.price, r.totalPrice);
             continue;
         }
-        std::fprintf(out, "%5d  %5d  %6lld  %6d  %7.1f  %11.1f  %21d  %7.1f  %10.0f\n", r.model,
+        std::fprintf(out, "%5d  %5d  %6lld  %6d  %7.1f  %11.1f  %15d  %7.1f  %10.0f\n", r.model,
                      r.price, r.totalPrice, r.levels, r.minutes, r.minutesWithVisits,
                      r.levelsCoinsAsCash, r.minutesCoinsAsCash, r.coinsByThen);
     }
@@ -157,7 +157,9 @@ EconomyLevel MeasureEconomyLevel(GameHost& host, Engine& engine, int mode, int l
     };
     AutoplayResult r = AutoplayLevel(host, engine, mode, level, options);
     if (!r.error.empty() || !r.finished) {
-        e.note = !r.error.empty() ? r.error : "not finished: " + (r.failure.empty() ? r.stopped : r.failure);
+        e.note = !r.error.empty()
+                     ? r.error
+                     : "not finished: " + (r.failure.empty() ? r.stopped : r.failure);
         return e;
     }
     e.driveSeconds = r.finishSeconds;

@@ -75,7 +75,8 @@ Haul MatchingTurn(const std::vector<std::string>& tags, int offset) {
         const std::string& a = tags[static_cast<std::size_t>(i)];
         const std::string& b = tags[static_cast<std::size_t>(((i + offset) % n + n) % n)];
         Haul pair;
-        for (int draw = 0; draw < 3; ++draw) pair += PrizesHaul(rewards::MatchingPrizes(a, b, draw));
+        for (int draw = 0; draw < 3; ++draw)
+            pair += PrizesHaul(rewards::MatchingPrizes(a, b, draw));
         sum += pair * (1.0 / 3);
     }
     return sum * (1.0 / n);
@@ -142,9 +143,9 @@ MiniGameValue MeasureMiniGames(GameHost& host, Engine& engine) {
             for (const auto& slot : hunt->slots) prizes += slot && slot->hasPrize;
             game.turns = hunt->picks;
             game.turnCost = 0;
-            if (!hunt->slots.empty())
-                game.perTurn = PrizeHaul(rewards::Prize::Coins) *
-                               (static_cast<double>(prizes) / static_cast<double>(hunt->slots.size()));
+            const double slots = static_cast<double>(hunt->slots.size());
+            if (slots > 0)
+                game.perTurn = PrizeHaul(rewards::Prize::Coins) * (prizes / slots);
             game.seconds = kHuntPickSeconds * game.turns;
         } else if (auto* controller = object->GetComponent<FreeTurnController>()) {
             auto* pointer = object->GetComponentInChildren<Spin_wheel_1>(true);
@@ -161,7 +162,8 @@ MiniGameValue MeasureMiniGames(GameHost& host, Engine& engine) {
             const std::vector<std::string> tags = disc ? Tags(*disc) : std::vector<std::string>{};
             double turnSeconds = PrizeWheel::kColliderDelay;
             if (!pair.empty()) {
-                game.perTurn = MatchingTurn(tags, PointerOffset(pair, static_cast<int>(tags.size())));
+                const int offset = PointerOffset(pair, static_cast<int>(tags.size()));
+                game.perTurn = MatchingTurn(tags, offset);
                 turnSeconds += 1;   // the settlement comes a second after the first pointer's
             } else if (auto* pointer = object->GetComponentInChildren<Spin_wheel_1>(true)) {
                 game.perTurn = OnePointerTurn(*pointer, tags);

@@ -93,7 +93,8 @@ bool ParseLine(const std::string& line, SweepRun& run) {
 
 std::string RunLine(const SweepRun& r) {
     char line[320];
-    std::snprintf(line, sizeof line, "model %2d  %d-%02d  %-9s %6.1f s  %5.0f km/h  %5.0f/%-5.0f m  %s",
+    std::snprintf(line, sizeof line,
+                  "model %2d  %d-%02d  %-9s %6.1f s  %5.0f km/h  %5.0f/%-5.0f m  %s",
                   r.model, r.mode, r.level, SweepOutcomeName(r.outcome), r.seconds, r.peakSpeed,
                   r.reached, r.length, r.why.c_str());
     return line;
