@@ -71,6 +71,35 @@ TEST(DriveWatch, ARoadCrossedDownwardBetweenStepsIsTunnellingAndNothingElseIs) {
     }
 }
 
+// A body fired at the road fast enough to pass it within one step is seen as tunnelled; one that
+// lands on it is not.
+TEST(DriveWatch, ABodyCarriedThroughTheRoadInOneStepHasTunnelled) {
+    for (float speed : {1000.0f, 5.0f}) {
+        SCOPED_TRACE(speed);
+        Runtime runtime(Quiet(false));
+        Engine& engine = runtime.GetEngine();
+        Surface(engine, "RoadCollider", 0);
+        SceneObject& car = engine.CreateObject("Car");
+        car.Pose().SetPosition({0, 2, 0});
+        car.AddComponent<RigidBody>().mass = 1000;
+        car.AddComponent<BoxCollider>().size = {1.8f, 1, 4};
+        runtime.Frame(0.02f);
+        car.GetComponent<RigidBody>()->SetVelocity({0, -speed, 0});
+        DriveWatch watch;
+        std::string said;
+        for (int i = 0; i < 100 && said.empty(); ++i) {
+            said = watch.Check({&car, 0.02 * i, 0});
+            runtime.Frame(0.02f);
+        }
+        const bool through = car.GetComponent<RigidBody>()->Position().y < 0;
+        EXPECT_EQ(through, speed > 100);
+        EXPECT_EQ(watch.Verdict() == WatchVerdict::Tunnelled, through) << said;
+        if (through) {
+            EXPECT_EQ(said.rfind("tunnelled through the road at (0.0 0.0 0.0)", 0), 0u) << said;
+        }
+    }
+}
+
 // On a shipped level the watch finds the road under the driven car, so a car that passed down
 // through it would be seen; the drive ends where the watcher says so.
 TEST(DriveWatch, SeesTheShippedRoadUnderTheCarAndEndsTheDriveWhenAsked) {
