@@ -75,6 +75,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
                  "the full log is stuntway.log in the data directory)");
     app.add_flag("--autoplay-bare", out.autoplayBare,
                  "autoplay on the level alone with the kit's car instead of the gameplay scene");
+    app.add_flag("--par-times", out.parTimes,
+                 "let the autopilot play every level (or the one of --mode and --level) with "
+                 "model 0 and write the medals' par times into the level files");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -94,7 +97,12 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
         return 2;
     }
     for (const auto& a : ads) out.ads += (out.ads.empty() ? "" : ",") + a;
-    if (modeOpt->count() && !levelOpt->count() && !out.autoplay) {
+    if (out.parTimes && (modelOpt->count() || out.autoplayBare || !out.script.empty())) {
+        std::fprintf(stderr, "stuntway: --par-times plays model 0 in the gameplay scene\n");
+        return 2;
+    }
+    if (out.parTimes) out.headless = true;
+    if (modeOpt->count() && !levelOpt->count() && !out.autoplay && !out.parTimes) {
         std::fprintf(stderr, "stuntway: --mode needs --level\n");
         return 2;
     }
@@ -138,7 +146,7 @@ RuntimeOptions RuntimeOptionsFor(const CommandLine& cl) {
     options.startScene = cl.scene;
     // A headless autoplay starts each level itself, in a game of its own; in a window it drives
     // the level started here. --mode alone (autoplay of a whole mode) starts nothing.
-    if (cl.mode && cl.level && !(cl.headless && cl.autoplay))
+    if (cl.mode && cl.level && !(cl.headless && (cl.autoplay || cl.parTimes)))
         options.directStart =
             RuntimeOptions::DirectStart{*cl.mode, *cl.level, cl.model.value_or(0)};
     return options;
