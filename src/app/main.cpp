@@ -44,7 +44,8 @@ int RunHeadless(const CommandLine& cl) {
             return automation::AutoplayLevel(runtime, runtime.GetEngine(), mode, level, autoplay);
         };
         if (cl.parTimes)
-            return automation::RunParTimes(cl.mode.value_or(-1), cl.level.value_or(-1), play, stdout);
+            return automation::RunParTimes(cl.mode.value_or(-1), cl.level.value_or(-1), play,
+                                           stdout);
         return automation::RunAutoplay(cl.mode.value_or(-1), cl.level.value_or(-1), autoplay, play);
     }
     Runtime runtime(options);

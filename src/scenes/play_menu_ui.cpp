@@ -285,7 +285,8 @@ void BuildMedalCard(SceneObject& box, PlayMenuParts& parts) {
     Text& name = MakeText(card, "MedalText", Place::At({0.5f, 1}, {0, -158}, {310, 40}), "", 28);
     name.bold = true;
     medal.medalText = &name;
-    medal.timeText = &MakeText(card, "MedalTime", Place::At({0.5f, 1}, {0, -196}, {310, 32}), "", 24);
+    medal.timeText =
+        &MakeText(card, "MedalTime", Place::At({0.5f, 1}, {0, -196}, {310, 32}), "", 24);
     medal.parText = &MakeText(card, "ParTimes", Place::At({0.5f, 1}, {0, -268}, {310, 96}), "", 22,
                               Color{1, 1, 1, 0.85f});
     Text& next = MakeText(card, "NextMedal", Place::At({0.5f, 0}, {0, 40}, {310, 40}), "", 22,
@@ -300,20 +301,21 @@ void BuildMedalCard(SceneObject& box, PlayMenuParts& parts) {
 void BuildCompletePanel(SceneObject& canvas, PlayMenuParts& parts) {
     GCPlayUI& ui = *parts.ui;
     GCParkingbarScrip& f = *parts.finish;
-    SceneObject& box = Dialog(canvas, "CompletePanel", {1160, 540}, "LEVEL COMPLETE!", palette::kGreen);
+    SceneObject& box =
+        Dialog(canvas, "CompletePanel", {1160, 540}, "LEVEL COMPLETE!", palette::kGreen);
     f.CompletePanel = box.Parent();
     const float x = -170;
     MakeText(box, "EarnedLabel", Place::Centre({x - 120, 120}, {300, 50}), "CASH EARNED", 32);
-    f.cashEarned = &MakeText(box, "cashEarned", Place::Centre({x + 150, 120}, {240, 60}), " 300", 44,
-                             palette::kYellow);
+    f.cashEarned = &MakeText(box, "cashEarned", Place::Centre({x + 150, 120}, {240, 60}), " 300",
+                             44, palette::kYellow);
     SceneObject& bonus = MakeWidget(box, "CompleteCash", Place::Centre({x, 50}, {600, 50}));
     auto& bonusText = bonus.AddComponent<Text>();
     bonusText.fontSize = 30;
     bonusText.color = Color{1, 1, 1, 0.85f};
     auto& cc = bonus.AddComponent<completecash>();
     cc.cashearnd = &bonusText;
-    cc.doubleButton = &Btn(box, "DoubleCoin", Place::Centre({x, -40}, {380, 80}), "DOUBLE IT (VIDEO)",
-                           palette::kPurple, ui, "doubleupCoin", {}, 28);
+    cc.doubleButton = &Btn(box, "DoubleCoin", Place::Centre({x, -40}, {380, 80}),
+                           "DOUBLE IT (VIDEO)", palette::kPurple, ui, "doubleupCoin", {}, 28);
     Btn(box, "CompleteHome", Place::Centre({x - 250, -170}, {200, 90}), "HOME", palette::kRed, ui,
         "OnHome");
     Btn(box, "CompleteRestart", Place::Centre({x, -170}, {220, 90}), "RESTART", palette::kBlue, ui,

@@ -11,7 +11,11 @@
 #include <sstream>
 #include <string>
 
+#include "app/runtime.h"
 #include "automation/par_times_sweep.h"
+#include "game_flow/completion.h"
+#include "game_flow/medals.h"
+#include "vehicles/driving_hud.h"
 #include "track/level_data.h"
 
 namespace stuntway::testing {
@@ -98,7 +102,8 @@ TEST_F(ParSweepTest, ACleanFinishReplacesTheParEntryAndKeepsTheRestAsWritten) {
     r.timeLimit = 200;
     std::string printed;
     EXPECT_EQ(Sweep(r, printed), 0) << printed;
-    EXPECT_NE(printed.find("par 1-03  autopilot   59.64  gold   60.0  silver   69.0  bronze   81.0"),
+    EXPECT_NE(printed.find("par 1-03  autopilot   59.64  gold   60.0  silver   69.0  "
+                           "bronze   81.0"),
               std::string::npos)
         << printed;
     std::string expected = kLevel;
@@ -158,6 +163,32 @@ TEST_F(ParSweepTest, WhatCannotBeParTimesLeavesTheFileAsItWas) {
     fs::remove(Path());
     EXPECT_NE(automation::WriteLevelPar(Path(), ParTimes{59.64f, 60, 69, 81}), "");
     EXPECT_FALSE(fs::exists(Path()));
+}
+
+}  // namespace stuntway::testing
+
+namespace stuntway::testing {
+
+// The par times are fair to the car they came from: the autopilot's own drive in the gameplay
+// scene, timed by the HUD as a player's is, wins gold.
+TEST(ParTimesInPlay, TheAutopilotsOwnDriveWinsGold) {
+    RuntimeOptions options;
+    options.memoryStore = true;
+    options.seed = 1;
+    Runtime runtime(options);
+    automation::AutoplayOptions play;
+    play.realScene = true;
+    play.out = nullptr;
+    const automation::AutoplayResult r =
+        automation::AutoplayLevel(runtime, runtime.GetEngine(), 2, 0, play);
+    ASSERT_TRUE(r.Clean()) << r.error;
+    ASSERT_TRUE(GCParkingbarScrip::inst && GCParkingbarScrip::inst->medal);
+    const FinishMedal& card = *GCParkingbarScrip::inst->medal;
+    ASSERT_TRUE(card.par.Present());
+    ASSERT_TRUE(card.hud);
+    EXPECT_NEAR(card.hud->Elapsed(), r.finishSeconds, 0.1) << "the HUD times the drive alike";
+    EXPECT_EQ(card.Won(), Medal::Gold);
+    EXPECT_EQ(SavedMedal(2, 0), Medal::Gold);
 }
 
 }  // namespace stuntway::testing

@@ -117,7 +117,8 @@ TEST(DrivingHudText, ParDeltaAgainstTheBestMedalInReach) {
                  {60, "GOLD -0.0"},      {60.04, "SILVER -8.9"},  {81.5, "BRONZE -0.0"},
                  {81.54, "BRONZE +0.1"}, {90, "BRONZE +8.5"},     {-4, "GOLD -60.0"},
                  {NAN, "GOLD -60.0"},    {1e12, "BRONZE +9999.9"}};
-    for (const Case& c : cases) EXPECT_EQ(DrivingHud::ParDelta(par, c.seconds), c.shown) << c.seconds;
+    for (const Case& c : cases)
+        EXPECT_EQ(DrivingHud::ParDelta(par, c.seconds), c.shown) << c.seconds;
     EXPECT_EQ(DrivingHud::ParDelta(ParTimes{}, 10), "") << "no par times, no comparison";
 }
 

@@ -32,7 +32,8 @@ protected:
         for (int y = static_cast<int>(r.y + r.height * 0.3f); y < r.y + r.height * 0.7f; ++y)
             for (int x = static_cast<int>(r.x + r.width * 0.3f); x < r.x + r.width * 0.7f; ++x) {
                 if (x < 0 || y < 0 || x >= s.w || y >= s.h) continue;
-                const std::uint8_t* c = &s.px[(static_cast<std::size_t>(s.h - 1 - y) * s.w + x) * 4];
+                const std::size_t row = static_cast<std::size_t>(s.h - 1 - y);
+                const std::uint8_t* c = &s.px[(row * s.w + x) * 4];
                 for (int i = 0; i < 3; ++i) sum[i] += c[i] / 255.0;
                 ++n;
             }
