@@ -5,7 +5,8 @@ Each mode has its own recipe; difficulty rises with the level number. The layout
 the game's track builder closely enough to know where the road is while the recipe is written
 (it uses the same blending of pitch, curves, gaps and loops), and every mega-ramps level ends
 with a "goto" to its finish point. Run it again after changing a recipe; the game checks the
-files when it loads them.
+files when it loads them. The medals' par times in the files are kept as they are: after a
+change, write them again with `stuntway --headless --par-times`.
 """
 import json
 import math
@@ -192,6 +193,19 @@ class Track:
     def write(self, time_limit):
         self.data["time_limit"] = int(time_limit)
         path = os.path.join(HERE, str(self.data["mode"]), "%02d.json" % self.data["level"])
+        # The par times come from the autopilot, not from here: keep the ones the file has.
+        # After changing a recipe, run `stuntway --headless --par-times` again.
+        if os.path.exists(path):
+            with open(path) as f:
+                old = json.load(f)
+            if "par" in old:
+                self.data = {k: v for k, v in self.data.items() if k != "par"}
+                ordered = {}
+                for k, v in self.data.items():
+                    ordered[k] = v
+                    if k == "time_limit":
+                        ordered["par"] = old["par"]
+                self.data = ordered
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w") as f:
             json.dump(self.data, f, indent=1)

@@ -93,6 +93,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
                  "play every level with the autopilot and report the play time each model costs");
     app.add_option("--csv", out.csv,
                    "write the sweep's runs or the economy table to this CSV file");
+    app.add_flag("--par-times", out.parTimes,
+                 "let the autopilot play every level (or the one of --mode and --level) with "
+                 "model 0 and write the medals' par times into the level files");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -125,7 +128,12 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
     }
     if (out.sweep || out.economy || !out.sweepSummary.empty()) out.headless = true;
     for (const auto& a : ads) out.ads += (out.ads.empty() ? "" : ",") + a;
-    if (modeOpt->count() && !levelOpt->count() && !out.autoplay) {
+    if (out.parTimes && (modelOpt->count() || out.autoplayBare || !out.script.empty())) {
+        std::fprintf(stderr, "stuntway: --par-times plays model 0 in the gameplay scene\n");
+        return 2;
+    }
+    if (out.parTimes) out.headless = true;
+    if (modeOpt->count() && !levelOpt->count() && !out.autoplay && !out.parTimes) {
         std::fprintf(stderr, "stuntway: --mode needs --level\n");
         return 2;
     }
@@ -169,7 +177,7 @@ RuntimeOptions RuntimeOptionsFor(const CommandLine& cl) {
     options.startScene = cl.scene;
     // A headless autoplay starts each level itself, in a game of its own; in a window it drives
     // the level started here. --mode alone (autoplay of a whole mode) starts nothing.
-    if (cl.mode && cl.level && !(cl.headless && cl.autoplay))
+    if (cl.mode && cl.level && !(cl.headless && (cl.autoplay || cl.parTimes)))
         options.directStart =
             RuntimeOptions::DirectStart{*cl.mode, *cl.level, cl.model.value_or(0)};
     return options;

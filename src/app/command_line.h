@@ -36,6 +36,9 @@ struct CommandLine {
     // level in the window when there is a display.
     bool autoplay = false;
     bool autoplayBare = false;           // --autoplay-bare: the level alone, not the gameplay scene
+    // --par-times: the autopilot plays the levels (all, or --mode/--level) with model 0 and
+    // writes their par times into the level files (headless).
+    bool parTimes = false;
     // --verbose: every log line on the console; without it only notices, warnings and errors
     // (the full log is in stuntway.log of the data directory).
     bool verbose = false;

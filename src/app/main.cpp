@@ -14,6 +14,7 @@
 #include "backends/sim/event_log.h"
 #include "backends/sqlite/data_dir_lock.h"
 #include "automation/autoplay.h"
+#include "automation/par_times_sweep.h"
 #include "automation/script_runner.h"
 #include "core/log.h"
 #include "core/log_sinks.h"
@@ -25,7 +26,7 @@ namespace {
 int RunHeadless(const CommandLine& cl) {
     RuntimeOptions options = RuntimeOptionsFor(cl);
     if (std::optional<int> report = RunReportCommand(cl, options)) return *report;
-    if (cl.autoplay) {
+    if (cl.autoplay || cl.parTimes) {
         // The report is the output; the game's own info lines would bury it.
         if (!cl.verbose)
             Log::SetSink([](LogLevel level, std::string_view text) {
@@ -36,14 +37,18 @@ int RunHeadless(const CommandLine& cl) {
         automation::AutoplayOptions autoplay;
         autoplay.model = cl.model.value_or(0);
         autoplay.realScene = !cl.autoplayBare;
+        if (cl.parTimes) autoplay.out = nullptr;   // the par lines are the report
         // Every level in a game of its own, started as the player starts it.
-        return automation::RunAutoplay(
-            cl.mode.value_or(-1), cl.level.value_or(-1), autoplay, [&](int mode, int level) {
-                RuntimeOptions fresh = options;
-                fresh.boot = autoplay.realScene;
-                Runtime runtime(fresh);
-                return automation::AutoplayLevel(runtime, runtime.GetEngine(), mode, level, autoplay);
-            });
+        auto play = [&](int mode, int level) {
+            RuntimeOptions fresh = options;
+            fresh.boot = autoplay.realScene;
+            Runtime runtime(fresh);
+            return automation::AutoplayLevel(runtime, runtime.GetEngine(), mode, level, autoplay);
+        };
+        if (cl.parTimes)
+            return automation::RunParTimes(cl.mode.value_or(-1), cl.level.value_or(-1), play,
+                                           stdout);
+        return automation::RunAutoplay(cl.mode.value_or(-1), cl.level.value_or(-1), autoplay, play);
     }
     Runtime runtime(options);
     if (!cl.script.empty())

@@ -84,6 +84,33 @@ PictureData Coin() {
     return p.Finish();
 }
 
+// A medal: a white disc with a dark rim and a star, shaded so that the tint gives the metal; the
+// rim keeps a gold disc apart from an orange tile.
+PictureData Medal() {
+    Canvas p(96, 96);
+    p.Shape([](float x, float y) { return Circle(x, y, 48, 48, 46); },
+            [](float, float) { return Rgba{0.3f, 0.3f, 0.32f, 1}; });
+    p.Shape([](float x, float y) { return Circle(x, y, 48, 48, 42); },
+            [](float, float) { return Rgba{0.62f, 0.62f, 0.64f, 1}; });
+    p.Shape([](float x, float y) { return Circle(x, y, 48, 47, 37); },
+            [](float x, float y) {
+                return Mix(Rgba{1, 1, 1, 1}, Rgba{0.78f, 0.78f, 0.8f, 1},
+                           Clamp01((x + y) / 192.0f));
+            });
+    auto star = Star(48, 48, 22, 9);
+    p.Shape([&](float x, float y) { return Polygon(x, y, star); },
+            [](float, float) { return Rgba{0.7f, 0.7f, 0.72f, 1}; });
+    return p.Finish();
+}
+
+// The place of a medal not won yet: a thin white ring.
+PictureData MedalRing() {
+    Canvas p(96, 96);
+    p.Shape([](float x, float y) { return std::fabs(Circle(x, y, 48, 48, 41)) - 4; },
+            [](float, float) { return Rgba{1, 1, 1, 1}; });
+    return p.Finish();
+}
+
 // A dim cover with a padlock, laid over a locked level tile.
 PictureData Lock() {
     Canvas p(240, 208);
@@ -125,6 +152,8 @@ void RegisterWidgetPictures() {
     RegisterPicture(Pictures::kSliderFill, Bar);
     RegisterPicture(pictures::kCoin, Coin);
     RegisterPicture(pictures::kLock, Lock);
+    RegisterPicture(pictures::kMedal, Medal);
+    RegisterPicture(pictures::kMedalRing, MedalRing);
     // The revive countdown has always filled a small rounded panel; it keeps that look.
     RegisterPicture(pictures::kRing, [] { return Rounded(64, 20, 14); });
 }

@@ -6,6 +6,7 @@
 #include "core/engine.h"
 #include "core/random.h"
 #include "core/time.h"
+#include "game_flow/medals.h"
 #include "game_flow/saved_keys.h"
 #include "game_flow/saved_progress.h"
 #include "game_flow/store_notice.h"
@@ -54,6 +55,7 @@ void GCParkingbarScrip::Describe(Describer<GCParkingbarScrip>& d) {
         .Field("bslider", &GCParkingbarScrip::bslider)
         .Field("unlockL", &GCParkingbarScrip::unlockL)
         .Field("SaveFailedText", &GCParkingbarScrip::SaveFailedText)
+        .Field("medal", &GCParkingbarScrip::medal)
         .Static("inst", &GCParkingbarScrip::inst)
         .Handler("completecond", &GCParkingbarScrip::completecond)
         .Sequence("Ddelay", &GCParkingbarScrip::Ddelay)
@@ -90,6 +92,8 @@ void GCParkingbarScrip::completecond() {
         }
     }
     rcpanel->SetActive(false);
+    // The driving panel's clock stopped with it: that is the finish time.
+    if (medal) medal->Award();
 
     // The finish reward and the level extra in one read-add-write.
     bool paid = Settings::Update([](SettingsBatch& b) {

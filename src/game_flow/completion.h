@@ -7,12 +7,15 @@
 // asked for. A payment that could not be stored is not counted into the panel's figure, and
 // `SaveFailedText` says so.
 //
+// The first finish of a scene also awards the level's medal through `medal` (medals.h).
+//
 // completecash is the completion panel's cash text that the double-coin reward rewrites; the
 // reward credits the doubled amount it shows, once, and switches its button off.
 // endpartiii switches an effect on when anything enters the finish area.
 #pragma once
 
 #include "core/describe.h"
+#include "game_flow/medals.h"
 #include "platform/ui.h"
 
 namespace stuntway {
@@ -39,6 +42,7 @@ public:
     bool tslider = false, sslider = false, bslider = false;   // which count-up runs
     bool unlockL = true;                      // the level has not been advanced in this scene
     Handle<Text> SaveFailedText;              // shown when a reward could not be stored
+    Handle<FinishMedal> medal;                // the completion panel's medal card
 
     static inline Handle<GCParkingbarScrip> inst;
 

@@ -6,6 +6,7 @@
 #include "game_flow/failure.h"
 #include "game_flow/gameplay_controller.h"
 #include "game_flow/main_menu.h"
+#include "game_flow/medals.h"
 #include "game_flow/scene_helpers.h"
 #include "game_flow/scene_wiring.h"
 #include "game_flow/showroom.h"
@@ -28,6 +29,8 @@ void RegisterGameFlowClasses() {
     ComponentRegistry::Register<PointsPanelReveal>();
     ComponentRegistry::Register<ShowroomCard>();
     ComponentRegistry::Register<ShowroomTurntable>();
+    ComponentRegistry::Register<LevelMedalBadges>();
+    ComponentRegistry::Register<FinishMedal>();
 }
 
 }  // namespace stuntway

@@ -31,6 +31,11 @@ inline constexpr int kModelCount = 27;
 // "car1" ... "car26"; model 0 has no key.
 inline std::string CarKey(int model) { return "car" + std::to_string(model); }
 
+// The best medal won on a level, 0 none .. 3 gold (par_times.h): "medal0_0" ... "medal2_14".
+inline std::string MedalKey(int mode, int level) {
+    return "medal" + std::to_string(mode) + "_" + std::to_string(level);
+}
+
 // The unlock counter of a mode, or nullptr for a mode outside 0..2.
 inline const char* UnlockCounterKey(int mode) {
     switch (mode) {

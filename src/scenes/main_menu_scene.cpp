@@ -1,6 +1,8 @@
 // The main menu "User": main panel, mode selection, three level panels of 15 levels each,
 // the loading screen and the quit dialog, all driven by GCHCI.
+#include "art/names.h"
 #include "game_flow/main_menu.h"
+#include "game_flow/medals.h"
 #include "game_flow/saved_keys.h"
 #include "game_flow/scene_helpers.h"
 #include "game_flow/store_notice.h"
@@ -20,10 +22,11 @@ struct ModePanel {
     const char* lockPrefix;
 };
 
-// A level panel: a 5 x 3 grid of numbered buttons with a lock icon over each, and a back button.
+// A level panel: a 5 x 3 grid of numbered buttons, each with its medal disc in the corner and a
+// lock icon over it, and a back button.
 void BuildLevelPanel(SceneObject& canvas, GCHCI& menu, const ModePanel& mode,
                      Handle<SceneObject>& panelField, std::vector<Handle<Button>>& buttons,
-                     std::vector<Handle<SceneObject>>& locks) {
+                     std::vector<Handle<SceneObject>>& locks, LevelMedalBadges& medals) {
     using namespace ui;
     SceneObject& panel = MakePanel(canvas, mode.object, Place::Fill(), Color::White(), "bg_levels");
     panelField = &panel;
@@ -39,6 +42,11 @@ void BuildLevelPanel(SceneObject& canvas, GCHCI& menu, const ModePanel& mode,
                                std::to_string(j + 1), mode.color, "level_tile", 52);
         b.interactable = false;
         OnClick(b, menu, "LevelSelection", {Value(j)});
+        SceneObject& badge = MakePanel(b.Object(), "Medal" + std::to_string(j + 1),
+                                       Place::At({1, 1}, {-24, -24}, {34, 34}),
+                                       MedalColor(Medal::None), pictures::kMedalRing);
+        badge.GetComponent<Image>()->raycastTarget = false;
+        medals.badges.emplace_back(badge.GetComponent<Image>());
         SceneObject& lock = MakePanel(b.Object(), std::string(mode.lockPrefix) + std::to_string(j + 1),
                                       Place::Fill(), Color{0, 0, 0, 0.55f}, "lock");
         lock.GetComponent<Image>()->raycastTarget = false;
@@ -58,6 +66,8 @@ void BuildMainMenuScene(Engine&) {
     SceneObject& controller = CreateObject("MenuController");
     GCHCI& menu = controller.AddComponent<GCHCI>();
     menu.bgs = {"bg_menu_0", "bg_menu_1", "bg_menu_2", "bg_menu_3"};
+    auto& medals = controller.AddComponent<LevelMedalBadges>();
+    medals.pictures = {pictures::kMedal, pictures::kMedalRing};
 
     SceneObject& canvas = MakeCanvas("MenuCanvas", 0);
 
@@ -148,11 +158,11 @@ void BuildMainMenuScene(Engine&) {
 
     // Level panels.
     BuildLevelPanel(canvas, menu, {"Ramptrack", "MEGA RAMPS", palette::kOrange, "RampLock"},
-                    menu.Ramptrack, menu.LevelNum, menu.Rampslevelsimg);
+                    menu.Ramptrack, menu.LevelNum, menu.Rampslevelsimg, medals);
     BuildLevelPanel(canvas, menu, {"Impossibletrack", "IMPOSSIBLE TRACKS", palette::kBlue, "StuntLock"},
-                    menu.Impossibletrack, menu.levelnum2, menu.stuntsimg);
+                    menu.Impossibletrack, menu.levelnum2, menu.stuntsimg, medals);
     BuildLevelPanel(canvas, menu, {"deadlylvlpanel", "DEADLY TRACKS", palette::kRed, "DeadlyLock"},
-                    menu.deadlylvlpanel, menu.levelnum3, menu.deadlyimg);
+                    menu.deadlylvlpanel, menu.levelnum3, menu.deadlyimg, medals);
 
     // Loading screen.
     SceneObject& loading = MakePanel(canvas, "LoadingPanel", Place::Fill(), palette::kDark, "bg_loading");

@@ -6,6 +6,7 @@
 #include "game_flow/completion.h"
 #include "game_flow/failure.h"
 #include "game_flow/gameplay_controller.h"
+#include "game_flow/medals.h"
 #include "vehicles/driving_controls.h"
 #include "vehicles/driving_hud.h"
 
@@ -32,11 +33,14 @@ struct PlayMenuParts {
     Handle<Button> reviveButton;
     DrivingControls* controls = nullptr;
     DrivingHud* hud = nullptr;                // the driving readouts, on the driving panel
+    FinishMedal* medal = nullptr;             // the completion panel's medal card
 
     // Filled by the tracks.
     GCFailScript* chosenFail = nullptr;       // the failure volume of the chosen level
     std::vector<Handle<SceneObject>> chosenCheckpoints;   // its checkpoints, in chain order
     float chosenTimeLimit = 0;                // s; 0 when the chosen level has no track
+    ParTimes chosenPar;                       // none when the chosen level has no par times
+    int chosenMode = 0, chosenLevel = 0;
 };
 
 // Builds the canvas with every panel of the scene and binds its buttons to the controllers.

@@ -75,6 +75,9 @@ TrackSet BuildTracks(PlayMenuParts& parts, int mode, int level) {
                 set.levelHasBoost = static_cast<bool>(objs.boostMarker.Exists());
                 parts.chosenCheckpoints = objs.checkpoints;
                 parts.chosenTimeLimit = track.Data().timeLimit;
+                parts.chosenPar = track.Data().par;
+                parts.chosenMode = m;
+                parts.chosenLevel = level;
             }
             track.Object().SetActive(false);
             lists[m]->emplace_back(&track.Object());

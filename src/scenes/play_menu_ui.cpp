@@ -1,5 +1,6 @@
 // The screens of "PlayMenu": driving controls, pause, showroom, points, completion, revive and
 // failure panels, laid out at the 1280 x 720 reference.
+#include "art/names.h"
 #include "game_flow/scene_wiring.h"
 #include "game_flow/showroom.h"
 #include "scenes/play_menu_parts.h"
@@ -50,6 +51,10 @@ void BuildLevelProgress(SceneObject& rc, DrivingHud& hud) {
     Text& time = MakeText(rc, "TimeText", Place::At({0.5f, 1}, {0, -102}, {320, 44}), "0:00", 34);
     time.bold = true;
     hud.timeText = &time;
+    Text& par = MakeText(rc, "ParText", Place::At({0.5f, 1}, {255, -102}, {190, 36}), "", 26);
+    par.bold = true;
+    par.Object().SetActive(false);
+    hud.parText = &par;
     SceneObject& group =
         MakeWidget(rc, "CheckpointGroup", Place::At({0.5f, 1}, {0, -146}, {320, 40}));
     hud.checkpointGroup = &group;
@@ -265,25 +270,59 @@ void BuildPointsPanel(SceneObject& canvas, PlayMenuParts& parts) {
     reveal.PointsPanel = panel;
 }
 
+// The medal card at the right of the completion panel: the medal won, the drive's time, the
+// three par times and what the next medal needs.
+void BuildMedalCard(SceneObject& box, PlayMenuParts& parts) {
+    SceneObject& card = MakePanel(box, "MedalCard", Place::Centre({385, -35}, {330, 400}),
+                                  palette::kDark, "rounded");
+    card.GetComponent<Image>()->raycastTarget = false;
+    auto& medal = card.AddComponent<FinishMedal>();
+    medal.pictures = {pictures::kMedal, pictures::kMedalRing};
+    SceneObject& disc = MakePanel(card, "MedalDisc", Place::At({0.5f, 1}, {0, -75}, {110, 110}),
+                                  MedalColor(Medal::None), pictures::kMedalRing);
+    disc.GetComponent<Image>()->raycastTarget = false;
+    medal.medalDisc = disc.GetComponent<Image>();
+    Text& name = MakeText(card, "MedalText", Place::At({0.5f, 1}, {0, -158}, {310, 40}), "", 28);
+    name.bold = true;
+    medal.medalText = &name;
+    medal.timeText =
+        &MakeText(card, "MedalTime", Place::At({0.5f, 1}, {0, -196}, {310, 32}), "", 24);
+    medal.parText = &MakeText(card, "ParTimes", Place::At({0.5f, 1}, {0, -268}, {310, 96}), "", 22,
+                              Color{1, 1, 1, 0.85f});
+    Text& next = MakeText(card, "NextMedal", Place::At({0.5f, 0}, {0, 40}, {310, 40}), "", 22,
+                          palette::kYellow);
+    next.bold = true;
+    medal.nextText = &next;
+    parts.medal = &medal;
+    parts.finish->medal = &medal;
+}
+
+// The rewards on the left, the medal card on the right.
 void BuildCompletePanel(SceneObject& canvas, PlayMenuParts& parts) {
     GCPlayUI& ui = *parts.ui;
     GCParkingbarScrip& f = *parts.finish;
-    SceneObject& box = Dialog(canvas, "CompletePanel", {820, 520}, "LEVEL COMPLETE!", palette::kGreen);
+    SceneObject& box =
+        Dialog(canvas, "CompletePanel", {1160, 540}, "LEVEL COMPLETE!", palette::kGreen);
     f.CompletePanel = box.Parent();
-    MakeText(box, "EarnedLabel", Place::Centre({-120, 120}, {300, 50}), "CASH EARNED", 32);
-    f.cashEarned = &MakeText(box, "cashEarned", Place::Centre({150, 120}, {240, 60}), " 300", 44, palette::kYellow);
-    SceneObject& bonus = MakeWidget(box, "CompleteCash", Place::Centre({0, 50}, {600, 50}));
+    const float x = -170;
+    MakeText(box, "EarnedLabel", Place::Centre({x - 120, 120}, {300, 50}), "CASH EARNED", 32);
+    f.cashEarned = &MakeText(box, "cashEarned", Place::Centre({x + 150, 120}, {240, 60}), " 300",
+                             44, palette::kYellow);
+    SceneObject& bonus = MakeWidget(box, "CompleteCash", Place::Centre({x, 50}, {600, 50}));
     auto& bonusText = bonus.AddComponent<Text>();
     bonusText.fontSize = 30;
     bonusText.color = Color{1, 1, 1, 0.85f};
     auto& cc = bonus.AddComponent<completecash>();
     cc.cashearnd = &bonusText;
-    cc.doubleButton = &Btn(box, "DoubleCoin", Place::Centre({0, -40}, {380, 80}), "DOUBLE IT (VIDEO)",
-                           palette::kPurple, ui, "doubleupCoin", {}, 28);
-    Btn(box, "CompleteHome", Place::Centre({-250, -170}, {200, 90}), "HOME", palette::kRed, ui, "OnHome");
-    Btn(box, "CompleteRestart", Place::Centre({0, -170}, {220, 90}), "RESTART", palette::kBlue, ui,
+    cc.doubleButton = &Btn(box, "DoubleCoin", Place::Centre({x, -40}, {380, 80}),
+                           "DOUBLE IT (VIDEO)", palette::kPurple, ui, "doubleupCoin", {}, 28);
+    Btn(box, "CompleteHome", Place::Centre({x - 250, -170}, {200, 90}), "HOME", palette::kRed, ui,
+        "OnHome");
+    Btn(box, "CompleteRestart", Place::Centre({x, -170}, {220, 90}), "RESTART", palette::kBlue, ui,
         "OnCompleteRestart");
-    Btn(box, "NextButton", Place::Centre({250, -170}, {200, 90}), "NEXT", palette::kGreen, ui, "OnNext");
+    Btn(box, "NextButton", Place::Centre({x + 250, -170}, {200, 90}), "NEXT", palette::kGreen, ui,
+        "OnNext");
+    BuildMedalCard(box, parts);
 }
 
 void BuildFailurePanels(SceneObject& canvas, PlayMenuParts& parts) {
@@ -366,6 +405,11 @@ void WirePlayMenuScreens(PlayMenuParts& parts) {
     parts.controls->rccam = ui.rccam;
     parts.hud->checkpoints = parts.chosenCheckpoints;
     parts.hud->timeLimit = parts.chosenTimeLimit;
+    parts.hud->par = parts.chosenPar;
+    parts.medal->par = parts.chosenPar;
+    parts.medal->mode = parts.chosenMode;
+    parts.medal->level = parts.chosenLevel;
+    parts.medal->hud = parts.hud;
     parts.hud->respawn = ui.dummy;
     for (GCFailScript* fail : parts.failVolumes) {
         fail->FailPanel = parts.failPanel;

@@ -279,6 +279,17 @@ LevelData ParseLevel(const std::string& text, const std::string& label, std::str
     r.Number("width", level.width, 3, 40);
     r.Number("rails", level.rails, 0, 5);
     r.Number("time_limit", level.timeLimit, 10, 3600);
+    if (const Json* par = r.Child("par"); par && r.Ok()) {
+        Reader p(*par, "par", problem);
+        p.Number("autopilot", level.par.autopilot, 1, 3600, true);
+        p.Number("gold", level.par.gold, 1, 3600, true);
+        p.Number("silver", level.par.silver, 1, 3600, true);
+        p.Number("bronze", level.par.bronze, 1, 3600, true);
+        p.NoOtherKeys();
+        if (p.Ok())
+            if (std::string wrong = CheckParTimes(level.par, level.timeLimit); !wrong.empty())
+                p.Fail(wrong);
+    }
     if (const Json* start = r.Child("start"); start && r.Ok()) {
         Reader s(*start, "start", problem);
         s.Point("position", level.startPosition, 100000, true);

@@ -5,6 +5,7 @@
 // a sideways offset (metres, + right). Headings are yaws in degrees (0 faces +z, 90 faces +x).
 //
 //   {"name": "...", "mode": 0, "level": 3, "width": 12, "time_limit": 150,
+//    "par": {"autopilot": 61.23, "gold": 61.5, "silver": 71, "bronze": 83.5},
 //    "start": {"position": [0, 60, 0], "heading": 90},
 //    "track":   [{"type": "straight", "length": 40}, {"type": "ramp", "angle": -20, "length": 80},
 //                {"type": "curve", "angle": 90, "radius": 45, "bank": 10},
@@ -15,6 +16,7 @@
 //                {"type": "Sspikes", "at": 300, "offset": -2, "width": 4,
 //                 "move": {"axis": "side", "amplitude": 1.5, "period": 3}}, ...]}
 //
+// "par" is optional (par_times.h: written by `stuntway --headless --par-times`, never by hand).
 // Loading checks everything once and names the file, the entry and the problem on failure; a
 // level that failed to load is never half-built.
 #pragma once
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "core/math.h"
+#include "track/par_times.h"
 
 namespace stuntway {
 
@@ -75,6 +78,7 @@ struct LevelData {
     float width = 10;        ///< m, default road width
     float rails = -1;        ///< m, height of the edge rails; negative: the mode's default
     float timeLimit = 180;   ///< s a finish may take
+    ParTimes par;            ///< the medals' finish times; absent: none (Present() false)
     Vec3 startPosition;      ///< world, on the road surface
     float startHeading = 90; ///< yaw, degrees
     std::vector<TrackSegment> track;

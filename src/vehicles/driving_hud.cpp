@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "core/time.h"
 #include "kits/vehicle/vehicle_controller.h"
@@ -30,6 +31,7 @@ constexpr SignLook kSigns[] = {
 constexpr Color kNitroOn{0.98f, 0.55f, 0.12f, 1};
 constexpr Color kNitroReady{0.3f, 0.32f, 0.38f, 0.9f};
 constexpr Color kTimeOver{0.95f, 0.3f, 0.25f, 1};
+constexpr Color kParInHand{0.35f, 0.9f, 0.4f, 1};
 
 // Squared metres within which the respawn marker stands on a checkpoint.
 constexpr float kOnCheckpoint2 = 0.01f;
@@ -51,6 +53,7 @@ void DrivingHud::Describe(Describer<DrivingHud>& d) {
         .Field("controls", &DrivingHud::controls)
         .Field("checkpoints", &DrivingHud::checkpoints)
         .Field("respawn", &DrivingHud::respawn)
+        .Field("parText", &DrivingHud::parText)
         .Field("timeLimit", &DrivingHud::timeLimit)
         .Field("slowDrag", &DrivingHud::slowDrag)
         .Field("fastSignSeconds", &DrivingHud::fastSignSeconds)
@@ -90,6 +93,21 @@ std::string DrivingHud::SignNames(int signs) {
     return out;
 }
 
+std::string DrivingHud::ParDelta(const ParTimes& par, double seconds) {
+    if (!par.Present()) return "";
+    if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
+    Medal inReach = MedalFor(par, std::max(seconds, 1e-3));
+    const Medal target = inReach == Medal::None ? Medal::Bronze : inReach;
+    const double delta = seconds - MedalTime(par, target);
+    // Rounded against the player: seconds in hand down, seconds over up.
+    const bool inHand = delta <= 0;
+    const double tenths = inHand ? std::floor(-delta * 10 + 1e-6) : std::ceil(delta * 10 - 1e-6);
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%s %s%.1f", MedalName(target), inHand ? "-" : "+",
+                  std::min(tenths, 99999.0) / 10);
+    return buf;
+}
+
 void DrivingHud::ShowFastSign() { mFastUntil = Time::RealTime() + fastSignSeconds; }
 
 void DrivingHud::OnFrame() {
@@ -102,6 +120,7 @@ void DrivingHud::OnFrame() {
 
     ShowSpeed(controller, mSound.On(car));
     ShowTime();
+    ShowPar();
     ShowCheckpoints();
     ShowNitro((controls && controls->Current().nitro) || nos::NOS);
 
@@ -143,6 +162,17 @@ void DrivingHud::ShowTime() {
     mShownOver = over;
     timeText->text = limited ? Clock(seconds) + " / " + Clock(timeLimit) : Clock(seconds);
     timeText->color = over ? kTimeOver : Color::White();
+}
+
+void DrivingHud::ShowPar() {
+    if (!parText) return;
+    std::string shown = ParDelta(par, mElapsed);
+    if (shown == mShownPar) return;
+    mShownPar = shown;
+    parText->Object().SetActive(!shown.empty());
+    parText->text = shown;
+    parText->color = MedalFor(par, std::max(mElapsed, 1e-3)) == Medal::None ? kTimeOver
+                                                                             : kParInHand;
 }
 
 void DrivingHud::ShowCheckpoints() {

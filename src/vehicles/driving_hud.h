@@ -5,7 +5,8 @@
 //
 // It lives on the driving panel, so it runs (and its clock counts) only while the player
 // drives: pauses, the showroom and the end panels do not count. A text is written only when
-// what it shows changes.
+// what it shows changes. Beside the clock it compares the drive with the best medal it can still
+// win: "GOLD -12.3" (green, seconds in hand), and once even bronze is past, "BRONZE +4.1" (red).
 #pragma once
 
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/describe.h"
 #include "core/scene_query.h"
 #include "platform/ui.h"
+#include "track/par_times.h"
 
 namespace stuntway {
 
@@ -38,6 +40,7 @@ public:
 
     // Widgets, set by the scene.
     Handle<Text> speedText, gearText, timeText, checkpointText, nitroText, signText;
+    Handle<Text> parText;                  // the drive against the medal in reach
     Handle<Slider> checkpointBar;          // 0..1 of the checkpoints passed
     Handle<Image> nitroLamp;
     Handle<SceneObject> checkpointGroup;   // hidden on a level without checkpoints
@@ -49,6 +52,7 @@ public:
     std::vector<Handle<SceneObject>> checkpoints;   // chain order
     Handle<SceneObject> respawn;           // the "spwan" marker, put on each checkpoint reached
     float timeLimit = 0;                   ///< s; 0 or less: none, the clock shows elapsed time
+    ParTimes par;                          ///< none: the par text stays hidden
     float slowDrag = 0.5f;                 ///< body drag from which the SLOW setting counts as on
     float fastSignSeconds = 2;             ///< s of real time the FAST sign stays up
 
@@ -67,10 +71,14 @@ public:
     static std::string Clock(double seconds);
     // The names of the signs in `signs`, joined by " + "; "" for none.
     static std::string SignNames(int signs);
+    // The drive after `seconds` against `par`: the best medal still in reach and the seconds in
+    // hand ("GOLD -12.3"), or bronze and the seconds over it ("BRONZE +4.1"); "" without par.
+    static std::string ParDelta(const ParTimes& par, double seconds);
 
 private:
     void ShowSpeed(const VehicleController* car, const VehicleSound* sound);
     void ShowTime();
+    void ShowPar();
     void ShowCheckpoints();
     void ShowNitro(bool on);
     void ShowSigns(int signs);
@@ -84,6 +92,7 @@ private:
     int mShownSpeed = -1, mShownSeconds = -1, mShownReached = -1, mShownNitro = -1;
     std::string mShownGear;
     bool mShownOver = false;
+    std::string mShownPar = "-";
     int mShownSigns = -1;
     int mSigns = 0;
 

@@ -108,6 +108,38 @@ TEST_F(DrivingHudTest, SpeedGearAndClockFollowTheDriveAndStopWhileThePanelIsHidd
     EXPECT_LT(hud->timeText->color.g, 0.5f);
 }
 
+TEST(DrivingHudText, ParDeltaAgainstTheBestMedalInReach) {
+    const ParTimes par{59.64f, 60, 69, 81.5f};
+    struct Case {
+        double seconds;
+        const char* shown;
+    } cases[] = {{0, "GOLD -60.0"},      {12.34, "GOLD -47.6"},   {59.96, "GOLD -0.0"},
+                 {60, "GOLD -0.0"},      {60.04, "SILVER -8.9"},  {81.5, "BRONZE -0.0"},
+                 {81.54, "BRONZE +0.1"}, {90, "BRONZE +8.5"},     {-4, "GOLD -60.0"},
+                 {NAN, "GOLD -60.0"},    {1e12, "BRONZE +9999.9"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(DrivingHud::ParDelta(par, c.seconds), c.shown) << c.seconds;
+    EXPECT_EQ(DrivingHud::ParDelta(ParTimes{}, 10), "") << "no par times, no comparison";
+}
+
+TEST_F(DrivingHudTest, TheParTextTurnsRedOnceNoMedalIsLeft) {
+    Open(120, 0);
+    hud->parText = &engine.CreateObject("Par").AddComponent<Text>();
+    hud->par = ParTimes{9.5f, 10, 11.5f, 13.5f};
+    Seconds(2);
+    EXPECT_TRUE(hud->parText->Object().ActiveSelf());
+    EXPECT_EQ(hud->parText->text.substr(0, 6), "GOLD -");
+    EXPECT_GT(hud->parText->color.g, 0.8f);
+    Seconds(9);
+    EXPECT_EQ(hud->parText->text.substr(0, 8), "SILVER -");
+    Seconds(4);
+    EXPECT_EQ(hud->parText->text.substr(0, 8), "BRONZE +");
+    EXPECT_LT(hud->parText->color.g, 0.5f);
+    hud->par = ParTimes{};
+    Frames(1);
+    EXPECT_FALSE(hud->parText->Object().ActiveSelf()) << "hidden on a level without par times";
+}
+
 TEST_F(DrivingHudTest, ALevelWithoutALimitShowsElapsedTimeOnly) {
     Open(0, 0);
     Seconds(61);
