@@ -45,7 +45,10 @@ protected:
         wo.height = 450;
         ASSERT_NO_FATAL_FAILURE(OpenWindow(o, wo));
         win = SDL_GL_GetCurrentWindow();
-        FramesUntil([] { return false; }, 0.5);
+        // The menu, not the dark splash before it, so that the corners have something to show
+        // however long a loaded machine takes to get there.
+        ASSERT_TRUE(FramesUntil([&] { return runtime->GetEngine().ActiveSceneName() == "User"; }, 20));
+        FramesUntil([] { return false; }, 0.3);
     }
     std::pair<int, int> Drawable() const {
         int w, h;
