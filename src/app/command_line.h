@@ -35,6 +35,10 @@ struct CommandLine {
     // level in the window when there is a display.
     bool autoplay = false;
     bool autoplayBare = false;           // --autoplay-bare: the level alone, not the gameplay scene
+    // --record FILE: write the drive of one level (the autopilot's, or the player's in the
+    // window) as a replay file.
+    std::string record;
+    std::string replay;                  // --replay FILE: drive a recorded level again (headless)
     // --verbose: every log line on the console; without it only notices, warnings and errors
     // (the full log is in stuntway.log of the data directory).
     bool verbose = false;

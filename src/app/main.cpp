@@ -1,8 +1,10 @@
 // stuntway: plays the game in a window, or runs it headless for scripts, bots and benchmarks.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/allocator_setting.h"
@@ -13,6 +15,8 @@
 #include "backends/sim/event_log.h"
 #include "backends/sqlite/data_dir_lock.h"
 #include "automation/autoplay.h"
+#include "automation/replay_file.h"
+#include "automation/replay_run.h"
 #include "automation/script_runner.h"
 #include "core/log.h"
 #include "core/log_sinks.h"
@@ -21,19 +25,54 @@ using namespace stuntway;
 
 namespace {
 
+// The report is the output; the game's own info lines would bury it.
+void ErrorsOnlyOnConsole() {
+    Log::SetSink([](LogLevel level, std::string_view text) {
+        if (level == LogLevel::Error)
+            std::fprintf(stderr, "[error] %.*s\n", static_cast<int>(text.size()), text.data());
+    });
+}
+
 int RunHeadless(const CommandLine& cl) {
     RuntimeOptions options = RuntimeOptionsFor(cl);
+    if (!cl.replay.empty()) {
+        std::string why;
+        std::optional<automation::ReplayFile> replay = automation::ReadReplayFile(cl.replay, &why);
+        if (!replay) {
+            std::fprintf(stderr, "stuntway: --replay: %s\n", why.c_str());
+            return 2;
+        }
+        if (!cl.verbose) ErrorsOnlyOnConsole();
+        options.seed = replay->seed;
+        Runtime runtime(options);
+        return automation::RunReplay(runtime, runtime.GetEngine(), *replay, stdout);
+    }
     if (cl.autoplay) {
-        // The report is the output; the game's own info lines would bury it.
-        if (!cl.verbose)
-            Log::SetSink([](LogLevel level, std::string_view text) {
-                if (level == LogLevel::Error)
-                    std::fprintf(stderr, "[error] %.*s\n", static_cast<int>(text.size()),
-                                 text.data());
-            });
+        if (!cl.verbose) ErrorsOnlyOnConsole();
         automation::AutoplayOptions autoplay;
         autoplay.model = cl.model.value_or(0);
         autoplay.realScene = !cl.autoplayBare;
+        if (!cl.record.empty()) {
+            // A recording names its seed, so a run without --seed picks one and keeps it.
+            const std::uint64_t seed = cl.seed.value_or(static_cast<std::uint64_t>(
+                std::chrono::steady_clock::now().time_since_epoch().count()));
+            options.seed = seed;
+            automation::ReplayFile replay;
+            const int code = automation::RunAutoplay(
+                *cl.mode, *cl.level, autoplay, [&](int mode, int level) {
+                    Runtime runtime(options);
+                    return automation::RecordLevel(runtime, runtime.GetEngine(), mode, level,
+                                                   autoplay, seed, replay);
+                });
+            std::string why;
+            if (!automation::WriteReplayFile(cl.record, replay, &why)) {
+                std::fprintf(stderr, "stuntway: --record: %s\n", why.c_str());
+                return 1;
+            }
+            std::printf("recorded %zu steps of level %d-%02d to %s\n", replay.inputs.size(),
+                        replay.mode, replay.level, cl.record.c_str());
+            return code;
+        }
         // Every level in a game of its own, started as the player starts it.
         return automation::RunAutoplay(
             cl.mode.value_or(-1), cl.level.value_or(-1), autoplay, [&](int mode, int level) {

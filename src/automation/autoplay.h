@@ -16,6 +16,7 @@ namespace stuntway {
 class Engine;
 namespace automation {
 class GameHost;
+class ReplayTap;
 
 struct AutoplayOptions {
     int model = 0;                   ///< showroom model driven in the gameplay scene
@@ -26,6 +27,8 @@ struct AutoplayOptions {
     float frameSeconds = 0.02f;      ///< one physics step per frame
     std::FILE* out = stdout;         ///< the running commentary and the report; null: quiet
     bool verbose = true;             ///< checkpoint lines too
+    // Sees every step of the drive (recording or replaying it); null: none.
+    ReplayTap* tap = nullptr;
 };
 
 struct AutoplayResult {
