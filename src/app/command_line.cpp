@@ -128,6 +128,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
         std::fprintf(stderr, "stuntway: --record needs --mode and --level\n");
         return 2;
     }
+    if (!out.record.empty() && !out.screenshot.empty()) {
+        std::fprintf(stderr, "stuntway: --record does not go with --screenshot\n");
+        return 2;
+    }
     if (!out.record.empty() && out.autoplayBare) {
         std::fprintf(stderr, "stuntway: --record drives the gameplay scene, not --autoplay-bare\n");
         return 2;

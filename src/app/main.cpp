@@ -53,10 +53,7 @@ int RunHeadless(const CommandLine& cl) {
         autoplay.model = cl.model.value_or(0);
         autoplay.realScene = !cl.autoplayBare;
         if (!cl.record.empty()) {
-            // A recording names its seed, so a run without --seed picks one and keeps it.
-            const std::uint64_t seed = cl.seed.value_or(static_cast<std::uint64_t>(
-                std::chrono::steady_clock::now().time_since_epoch().count()));
-            options.seed = seed;
+            const std::uint64_t seed = cl.seed.value_or(0);
             automation::ReplayFile replay;
             const int code = automation::RunAutoplay(
                 *cl.mode, *cl.level, autoplay, [&](int mode, int level) {
@@ -107,6 +104,10 @@ bool HasDisplay() {
 int main(int argc, char** argv) {
     CommandLine cl;
     if (auto exitCode = ParseCommandLine(argc, argv, cl)) return *exitCode;
+    // A recording names its seed, so a run without --seed picks one and keeps it.
+    if (!cl.record.empty() && !cl.seed)
+        cl.seed = static_cast<std::uint64_t>(
+            std::chrono::steady_clock::now().time_since_epoch().count());
     if (cl.events) {
         std::string dir = cl.dataDir.empty() ? Runtime::DefaultDataDir() : cl.dataDir;
         return sim::EventLog::Print((std::filesystem::path(dir) / "events.db").string(), stdout,
