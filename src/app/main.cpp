@@ -4,19 +4,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "app/allocator_setting.h"
 #include "app/command_line.h"
 #include "app/headless_loop.h"
+#include "app/replay_commands.h"
 #include "app/runtime.h"
 #include "app/window_loop.h"
 #include "backends/sim/event_log.h"
 #include "backends/sqlite/data_dir_lock.h"
 #include "automation/autoplay.h"
-#include "automation/replay_file.h"
-#include "automation/replay_run.h"
 #include "automation/script_runner.h"
 #include "core/log.h"
 #include "core/log_sinks.h"
@@ -25,51 +23,21 @@ using namespace stuntway;
 
 namespace {
 
-// The report is the output; the game's own info lines would bury it.
-void ErrorsOnlyOnConsole() {
-    Log::SetSink([](LogLevel level, std::string_view text) {
-        if (level == LogLevel::Error)
-            std::fprintf(stderr, "[error] %.*s\n", static_cast<int>(text.size()), text.data());
-    });
-}
-
 int RunHeadless(const CommandLine& cl) {
     RuntimeOptions options = RuntimeOptionsFor(cl);
-    if (!cl.replay.empty()) {
-        std::string why;
-        std::optional<automation::ReplayFile> replay = automation::ReadReplayFile(cl.replay, &why);
-        if (!replay) {
-            std::fprintf(stderr, "stuntway: --replay: %s\n", why.c_str());
-            return 2;
-        }
-        if (!cl.verbose) ErrorsOnlyOnConsole();
-        options.seed = replay->seed;
-        Runtime runtime(options);
-        return automation::RunReplay(runtime, runtime.GetEngine(), *replay, stdout);
-    }
+    if (!cl.replay.empty()) return ReplayFromFile(cl, options);
     if (cl.autoplay) {
-        if (!cl.verbose) ErrorsOnlyOnConsole();
+        // The report is the output; the game's own info lines would bury it.
+        if (!cl.verbose)
+            Log::SetSink([](LogLevel level, std::string_view text) {
+                if (level == LogLevel::Error)
+                    std::fprintf(stderr, "[error] %.*s\n", static_cast<int>(text.size()),
+                                 text.data());
+            });
         automation::AutoplayOptions autoplay;
         autoplay.model = cl.model.value_or(0);
         autoplay.realScene = !cl.autoplayBare;
-        if (!cl.record.empty()) {
-            const std::uint64_t seed = cl.seed.value_or(0);
-            automation::ReplayFile replay;
-            const int code = automation::RunAutoplay(
-                *cl.mode, *cl.level, autoplay, [&](int mode, int level) {
-                    Runtime runtime(options);
-                    return automation::RecordLevel(runtime, runtime.GetEngine(), mode, level,
-                                                   autoplay, seed, replay);
-                });
-            std::string why;
-            if (!automation::WriteReplayFile(cl.record, replay, &why)) {
-                std::fprintf(stderr, "stuntway: --record: %s\n", why.c_str());
-                return 1;
-            }
-            std::printf("recorded %zu steps of level %d-%02d to %s\n", replay.inputs.size(),
-                        replay.mode, replay.level, cl.record.c_str());
-            return code;
-        }
+        if (!cl.record.empty()) return RecordAutoplay(cl, options);
         // Every level in a game of its own, started as the player starts it.
         return automation::RunAutoplay(
             cl.mode.value_or(-1), cl.level.value_or(-1), autoplay, [&](int mode, int level) {

@@ -77,7 +77,7 @@ int RunReplay(GameHost& host, Engine& engine, const ReplayFile& replay, std::FIL
     const AutoplayResult result = AutoplayLevel(host, engine, replay.mode, replay.level, options);
     if (!result.error.empty()) {
         std::fprintf(out, "%s: the level cannot be played: %s\n", what, result.error.c_str());
-        return 1;
+        return 2;
     }
     const std::size_t recorded = replay.inputs.size();
     const ReplayOutcome outcome = OutcomeOf(result);

@@ -24,8 +24,9 @@ AutoplayResult RecordLevel(GameHost& host, Engine& engine, int mode, int level,
 
 // Drives the level of `replay` again on `host` (a fresh game booted with the recorded seed) and
 // prints the verdict to `out`: "identical" with the steps and the outcome (returns 0), or the
-// first step whose input or state differs and which parts do (returns 1). A recording made by
-// another build is replayed all the same, with a line saying so.
+// first step whose input or state differs and which parts do (returns 1); 2 when the level
+// cannot be played at all. A recording made by another build is replayed all the same, with a
+// line saying so.
 int RunReplay(GameHost& host, Engine& engine, const ReplayFile& replay, std::FILE* out);
 
 }  // namespace automation

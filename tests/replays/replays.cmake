@@ -12,7 +12,7 @@ endforeach()
 # A file that cannot be trusted is refused with one line and exit status 2: cut short, of
 # another kind, or from a newer game.
 set(damaged "${CMAKE_CURRENT_BINARY_DIR}/replays-damaged")
-list(GET replays 0 first)
+set(first "${CMAKE_CURRENT_LIST_DIR}/0-00.rpl")
 add_test(NAME cli.replay.damaged_files
          COMMAND sh -c "rm -rf '${damaged}' && mkdir -p '${damaged}' && head -c 700 '${first}' > '${damaged}/cut.rpl' && printf 'SWREPLAY\\011\\000\\000\\000' > '${damaged}/newer.rpl'")
 set_tests_properties(cli.replay.damaged_files PROPERTIES FIXTURES_SETUP replay_damaged)
@@ -31,3 +31,21 @@ foreach(bad "cut|${damaged}/cut.rpl|truncated"
   set_tests_properties(cli.replay.refuses_${name} PROPERTIES FIXTURES_REQUIRED replay_damaged
     TIMEOUT 60)
 endforeach()
+
+# A drive recorded from the command line replays identically in a process of its own; a
+# recording needs its level.
+set(recorded "${CMAKE_CURRENT_BINARY_DIR}/replays-recorded/0-01.rpl")
+add_test(NAME cli.record.write
+         COMMAND sh -c "mkdir -p '${CMAKE_CURRENT_BINARY_DIR}/replays-recorded' && rm -f '${recorded}' && \"$0\" --headless --seed 5 --autoplay --mode 0 --level 1 --record '${recorded}'"
+                 $<TARGET_FILE:stuntway>)
+add_test(NAME cli.record.replay COMMAND stuntway --replay "${recorded}")
+set_tests_properties(cli.record.write PROPERTIES FIXTURES_SETUP replay_recorded TIMEOUT 120
+  PASS_REGULAR_EXPRESSION "recorded [0-9]+ steps of level 0-01"
+  ENVIRONMENT "STUNTWAY_CONTENT_DIR=${STUNTWAY_CONTENT_DIR}")
+set_tests_properties(cli.record.replay PROPERTIES FIXTURES_REQUIRED replay_recorded TIMEOUT 120
+  PASS_REGULAR_EXPRESSION "seed 5\\): identical, "
+  ENVIRONMENT "STUNTWAY_CONTENT_DIR=${STUNTWAY_CONTENT_DIR}")
+add_test(NAME cli.record.needs_a_level
+         COMMAND ${CMAKE_COMMAND} -DEXIT=2 "-DEXPECT=--record needs --mode and --level"
+                 "-DCOMMAND=$<TARGET_FILE:stuntway>;--headless;--autoplay;--record;${recorded}.x"
+                 -P "${CMAKE_CURRENT_SOURCE_DIR}/window/expect_run.cmake")
