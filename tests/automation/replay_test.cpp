@@ -14,6 +14,10 @@
 #include "automation/replay_file.h"
 #include "automation/replay_run.h"
 #include "automation/state_hash.h"
+#include "automation/window_recorder.h"
+#include "core/engine.h"
+#include "platform/ui.h"
+#include "vehicles/driving_controls.h"
 
 namespace stuntway::testing {
 namespace fs = std::filesystem;
@@ -232,6 +236,48 @@ TEST(ReplayRun, ARecordedDriveReplaysIdenticallyAndAChangedInputIsFoundWhereItAc
     EXPECT_EQ(differs.code, 1) << differs.text;
     EXPECT_NE(differs.text.find("differs at step 650 of"), std::string::npos) << differs.text;
     EXPECT_NE(differs.text.find("bodies, wheels"), std::string::npos) << differs.text;
+}
+
+// A game started on a level, driven as a player drives it: the recorder waits through the
+// showroom, then keeps each step's input from the moment the controls come up.
+TEST(WindowRecorder, RecordsFromTheFirstDrivenStepUntilItIsWritten) {
+    RuntimeOptions options;
+    options.memoryStore = true;
+    options.seed = 9;
+    options.directStart = RuntimeOptions::DirectStart{1, 0, 0};
+    Runtime runtime(options);
+    Engine& engine = runtime.GetEngine();
+    Handle<automation::WindowRecorder> recorder = automation::WindowRecorder::Start(
+        engine, 1, 0, 0, 9, automation::ReplayDriver::Player);
+    const fs::path path = fs::temp_directory_path() / "stuntway-window-recording.rpl";
+    std::string why;
+    for (int i = 0; i < 600 && engine.ActiveSceneName() != "PlayMenu"; ++i) runtime.Frame(1 / 60.0f);
+    for (int i = 0; i < 30; ++i) runtime.Frame(1 / 60.0f);   // the showroom is not the drive
+    ASSERT_FALSE(recorder->Write(path.string() + ".none", &why));
+    EXPECT_NE(why.find("never driven"), std::string::npos) << why;
+
+    recorder = automation::WindowRecorder::Start(engine, 1, 0, 0, 9,
+                                                 automation::ReplayDriver::Player);
+    SceneObject* select = engine.FindByName("SelectButton");
+    ASSERT_TRUE(select && select->GetComponent<Button>() && select->GetComponent<Button>()->Click());
+    DrivingControls::scripted = {1, 0, 0.25f, false, false};
+    // 4 s at 60 frames a second: 200 physics steps of 0.02 s, give or take the first frame's.
+    for (int i = 0; i < 240; ++i) runtime.Frame(1 / 60.0f);
+    DrivingControls::scripted = {};
+    ASSERT_TRUE(recorder->Write(path.string(), &why)) << why;
+    std::optional<ReplayFile> back = automation::ReadReplayFile(path.string(), &why);
+    fs::remove(path);
+    ASSERT_TRUE(back) << why;
+    EXPECT_EQ(back->driver, automation::ReplayDriver::Player);
+    EXPECT_EQ(back->seed, 9u);
+    EXPECT_EQ(back->mode, 1);
+    EXPECT_NEAR(static_cast<double>(back->inputs.size()), 200, 2);
+    EXPECT_EQ(back->checks.size(), back->inputs.size() / ReplayFile::kHashEvery);
+    // What the controls held is what each step drove with.
+    ASSERT_GT(back->inputs.size(), 2u);
+    EXPECT_EQ(back->inputs.back().throttle, 1);
+    EXPECT_EQ(back->inputs.back().steer, 0.25f);
+    EXPECT_FALSE(back->outcome.finished);
 }
 
 }  // namespace stuntway::testing
