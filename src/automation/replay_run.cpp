@@ -82,7 +82,8 @@ int RunReplay(GameHost& host, Engine& engine, const ReplayFile& replay, std::FIL
     const std::size_t recorded = replay.inputs.size();
     const ReplayOutcome outcome = OutcomeOf(result);
     if (const auto& m = tap->FirstMismatch()) {
-        std::fprintf(out, "%s: differs at step %u of %zu (%s); replayed %u steps, %s; recorded %s\n",
+        std::fprintf(out,
+                     "%s: differs at step %u of %zu (%s); replayed %u steps, %s; recorded %s\n",
                      what, m->step, recorded, m->parts.c_str(), tap->Steps(),
                      Describe(outcome).c_str(), Describe(replay.outcome).c_str());
         return 1;

@@ -251,7 +251,8 @@ TEST(WindowRecorder, RecordsFromTheFirstDrivenStepUntilItIsWritten) {
         engine, 1, 0, 0, 9, automation::ReplayDriver::Player);
     const fs::path path = fs::temp_directory_path() / "stuntway-window-recording.rpl";
     std::string why;
-    for (int i = 0; i < 600 && engine.ActiveSceneName() != "PlayMenu"; ++i) runtime.Frame(1 / 60.0f);
+    for (int i = 0; i < 600 && engine.ActiveSceneName() != "PlayMenu"; ++i)
+        runtime.Frame(1 / 60.0f);
     for (int i = 0; i < 30; ++i) runtime.Frame(1 / 60.0f);   // the showroom is not the drive
     ASSERT_FALSE(recorder->Write(path.string() + ".none", &why));
     EXPECT_NE(why.find("never driven"), std::string::npos) << why;
@@ -259,7 +260,8 @@ TEST(WindowRecorder, RecordsFromTheFirstDrivenStepUntilItIsWritten) {
     recorder = automation::WindowRecorder::Start(engine, 1, 0, 0, 9,
                                                  automation::ReplayDriver::Player);
     SceneObject* select = engine.FindByName("SelectButton");
-    ASSERT_TRUE(select && select->GetComponent<Button>() && select->GetComponent<Button>()->Click());
+    Button* button = select ? select->GetComponent<Button>() : nullptr;
+    ASSERT_TRUE(button && button->Click());
     DrivingControls::scripted = {1, 0, 0.25f, false, false};
     // 4 s at 60 frames a second: 200 physics steps of 0.02 s, give or take the first frame's.
     for (int i = 0; i < 240; ++i) runtime.Frame(1 / 60.0f);

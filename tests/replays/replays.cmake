@@ -13,8 +13,10 @@ endforeach()
 # another kind, or from a newer game.
 set(damaged "${CMAKE_CURRENT_BINARY_DIR}/replays-damaged")
 set(first "${CMAKE_CURRENT_LIST_DIR}/0-00.rpl")
-add_test(NAME cli.replay.damaged_files
-         COMMAND sh -c "rm -rf '${damaged}' && mkdir -p '${damaged}' && head -c 700 '${first}' > '${damaged}/cut.rpl' && printf 'SWREPLAY\\011\\000\\000\\000' > '${damaged}/newer.rpl'")
+string(CONCAT make_damaged "rm -rf '${damaged}' && mkdir -p '${damaged}'"
+       " && head -c 700 '${first}' > '${damaged}/cut.rpl'"
+       " && printf 'SWREPLAY\\011\\000\\000\\000' > '${damaged}/newer.rpl'")
+add_test(NAME cli.replay.damaged_files COMMAND sh -c "${make_damaged}")
 set_tests_properties(cli.replay.damaged_files PROPERTIES FIXTURES_SETUP replay_damaged)
 foreach(bad "cut|${damaged}/cut.rpl|truncated"
             "foreign|${CMAKE_SOURCE_DIR}/README.md|not a replay file"
@@ -35,9 +37,10 @@ endforeach()
 # A drive recorded from the command line replays identically in a process of its own; a
 # recording needs its level.
 set(recorded "${CMAKE_CURRENT_BINARY_DIR}/replays-recorded/0-01.rpl")
-add_test(NAME cli.record.write
-         COMMAND sh -c "mkdir -p '${CMAKE_CURRENT_BINARY_DIR}/replays-recorded' && rm -f '${recorded}' && \"$0\" --headless --seed 5 --autoplay --mode 0 --level 1 --record '${recorded}'"
-                 $<TARGET_FILE:stuntway>)
+string(CONCAT record_one "mkdir -p '${CMAKE_CURRENT_BINARY_DIR}/replays-recorded'"
+       " && rm -f '${recorded}'"
+       " && \"$0\" --headless --seed 5 --autoplay --mode 0 --level 1 --record '${recorded}'")
+add_test(NAME cli.record.write COMMAND sh -c "${record_one}" $<TARGET_FILE:stuntway>)
 add_test(NAME cli.record.replay COMMAND stuntway --replay "${recorded}")
 set_tests_properties(cli.record.write PROPERTIES FIXTURES_SETUP replay_recorded TIMEOUT 120
   PASS_REGULAR_EXPRESSION "recorded [0-9]+ steps of level 0-01"
