@@ -13,6 +13,7 @@
 #include "app/runtime.h"
 #include "automation/replay_file.h"
 #include "automation/replay_run.h"
+#include "automation/script_runner.h"
 #include "automation/state_hash.h"
 #include "automation/window_recorder.h"
 #include "core/engine.h"
@@ -182,11 +183,16 @@ struct Replayed {
     std::string text;
 };
 
-Replayed Replay(const ReplayFile& replay) {
+// A game of its own on a store in memory.
+RuntimeOptions FreshGame(std::uint64_t seed) {
     RuntimeOptions options;
     options.memoryStore = true;
-    options.seed = replay.seed;
-    Runtime runtime(options);
+    options.seed = seed;
+    return options;
+}
+
+Replayed Replay(const ReplayFile& replay) {
+    Runtime runtime(FreshGame(replay.seed));
     std::FILE* out = std::tmpfile();
     Replayed r;
     r.code = automation::RunReplay(runtime, runtime.GetEngine(), replay, out);
@@ -200,10 +206,7 @@ Replayed Replay(const ReplayFile& replay) {
 TEST(ReplayRun, ARecordedDriveReplaysIdenticallyAndAChangedInputIsFoundWhereItActs) {
     ReplayFile recorded;
     {
-        RuntimeOptions options;
-        options.memoryStore = true;
-        options.seed = 3;
-        Runtime runtime(options);
+        Runtime runtime(FreshGame(3));
         automation::AutoplayOptions quiet;
         quiet.out = nullptr;
         auto result = automation::RecordLevel(runtime, runtime.GetEngine(), 0, 0, quiet, 3,
@@ -280,6 +283,39 @@ TEST(WindowRecorder, RecordsFromTheFirstDrivenStepUntilItIsWritten) {
     EXPECT_EQ(back->inputs.back().throttle, 1);
     EXPECT_EQ(back->inputs.back().steer, 0.25f);
     EXPECT_FALSE(back->outcome.finished);
+}
+
+// A game that ends with driving input held (a script's last game.input) leaves nothing of it
+// to the next game in the same process: that one drives exactly as the first game did.
+TEST(ReplayRun, AGameAfterOneThatEndedWithInputHeldDrivesAsAFreshOne) {
+    auto record = [] {
+        ReplayFile replay;
+        Runtime runtime(FreshGame(1));
+        automation::AutoplayOptions quiet;
+        quiet.out = nullptr;
+        automation::RecordLevel(runtime, runtime.GetEngine(), 0, 0, quiet, 1, replay);
+        return replay;
+    };
+    const ReplayFile first = record();
+    {
+        RuntimeOptions options = FreshGame(1);
+        options.directStart = RuntimeOptions::DirectStart{0, 0, 0};
+        Runtime runtime(options);
+        std::string error;
+        ASSERT_EQ(automation::RunScriptText(runtime, R"(
+            game.run(1)
+            assert(game.press("SelectButton"))
+            game.input{throttle = 1, steer = 0.5, nitro = true}
+            game.run(1))", "held", {}, &error), 0) << error;
+    }
+    const ReplayFile second = record();
+    ASSERT_EQ(second.inputs.size(), first.inputs.size());
+    EXPECT_EQ(second.inputs.front().throttle, 0);
+    ASSERT_EQ(second.checks.size(), first.checks.size());
+    for (std::size_t i = 0; i < first.checks.size(); ++i)
+        ASSERT_EQ(second.checks[i].hash, first.checks[i].hash)
+            << "step " << first.checks[i].step << ": "
+            << automation::DifferingParts(first.checks[i].hash, second.checks[i].hash);
 }
 
 }  // namespace stuntway::testing
