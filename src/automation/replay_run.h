@@ -1,7 +1,7 @@
 // Recorded drives: an autoplay of one level recorded into a replay file, and a replay that drives
 // the recorded level again with the recorded input in a fresh game and says whether the game
-// still simulates it bit for bit. A replay runs one per process: a second game in the same
-// process does not start from the same state.
+// still simulates it bit for bit. A replay runs in a process of its own, so that nothing an
+// earlier game left in class-wide fields carries into it.
 #pragma once
 
 #include <cstdint>
