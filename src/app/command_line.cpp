@@ -96,6 +96,12 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
     app.add_flag("--par-times", out.parTimes,
                  "let the autopilot play every level (or the one of --mode and --level) with "
                  "model 0 and write the medals' par times into the level files");
+    app.add_option("--record", out.record,
+                   "record the drive of the level given by --mode and --level (the autopilot's "
+                   "with --autoplay, else the player's in the window) to a replay file");
+    app.add_option("--replay", out.replay,
+                   "drive a recorded level again headless and tell whether it plays out "
+                   "identically (exit 0) or where it first differs (exit 1)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -157,6 +163,24 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
         std::fprintf(stderr, "stuntway: --ads: %s\n", e.c_str());
         return 2;
     }
+    if (!out.record.empty() && !(out.mode && out.level)) {
+        std::fprintf(stderr, "stuntway: --record needs --mode and --level\n");
+        return 2;
+    }
+    if (!out.record.empty() && !out.screenshot.empty()) {
+        std::fprintf(stderr, "stuntway: --record does not go with --screenshot\n");
+        return 2;
+    }
+    if (!out.record.empty() && out.autoplayBare) {
+        std::fprintf(stderr, "stuntway: --record drives the gameplay scene, not --autoplay-bare\n");
+        return 2;
+    }
+    if (!out.replay.empty() && (!out.record.empty() || out.autoplay || !out.script.empty())) {
+        std::fprintf(stderr, "stuntway: --replay runs alone, without --record, --autoplay or "
+                             "--script\n");
+        return 2;
+    }
+    if (!out.replay.empty()) out.headless = true;
     // A windowed autoplay drives one level: for a screenshot of the drive or to watch it (main
     // falls back to headless without a display). Sweeps of many levels run headless.
     const bool oneLevel = out.mode && out.level;

@@ -39,6 +39,10 @@ struct CommandLine {
     // --par-times: the autopilot plays the levels (all, or --mode/--level) with model 0 and
     // writes their par times into the level files (headless).
     bool parTimes = false;
+    // --record FILE: write the drive of one level (the autopilot's, or the player's in the
+    // window) as a replay file.
+    std::string record;
+    std::string replay;                  // --replay FILE: drive a recorded level again (headless)
     // --verbose: every log line on the console; without it only notices, warnings and errors
     // (the full log is in stuntway.log of the data directory).
     bool verbose = false;

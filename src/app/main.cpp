@@ -1,4 +1,5 @@
 // stuntway: plays the game in a window, or runs it headless for scripts, bots and benchmarks.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/headless_loop.h"
 #include "app/report_runs.h"
+#include "app/replay_commands.h"
 #include "app/runtime.h"
 #include "app/window_loop.h"
 #include "backends/sim/event_log.h"
@@ -26,6 +28,7 @@ namespace {
 int RunHeadless(const CommandLine& cl) {
     RuntimeOptions options = RuntimeOptionsFor(cl);
     if (std::optional<int> report = RunReportCommand(cl, options)) return *report;
+    if (!cl.replay.empty()) return ReplayFromFile(cl, options);
     if (cl.autoplay || cl.parTimes) {
         // The report is the output; the game's own info lines would bury it.
         if (!cl.verbose)
@@ -38,6 +41,7 @@ int RunHeadless(const CommandLine& cl) {
         autoplay.model = cl.model.value_or(0);
         autoplay.realScene = !cl.autoplayBare;
         if (cl.parTimes) autoplay.out = nullptr;   // the par lines are the report
+        if (!cl.record.empty()) return RecordAutoplay(cl, options);
         // Every level in a game of its own, started as the player starts it.
         auto play = [&](int mode, int level) {
             RuntimeOptions fresh = options;
@@ -75,6 +79,10 @@ bool HasDisplay() {
 int main(int argc, char** argv) {
     CommandLine cl;
     if (auto exitCode = ParseCommandLine(argc, argv, cl)) return *exitCode;
+    // A recording names its seed, so a run without --seed picks one and keeps it.
+    if (!cl.record.empty() && !cl.seed)
+        cl.seed = static_cast<std::uint64_t>(
+            std::chrono::steady_clock::now().time_since_epoch().count());
     if (cl.events) {
         std::string dir = cl.dataDir.empty() ? Runtime::DefaultDataDir() : cl.dataDir;
         return sim::EventLog::Print((std::filesystem::path(dir) / "events.db").string(), stdout,

@@ -19,6 +19,7 @@
 #include "platform/screen_cover.h"
 #include "scenes/scenes.h"
 #include "vehicles/driving_bindings.h"
+#include "vehicles/driving_controls.h"
 
 namespace stuntway {
 namespace fs = std::filesystem;
@@ -90,6 +91,8 @@ Runtime::Runtime(const RuntimeOptions& options) {
     // The game's pictures, sounds and driving keys, before anything can ask for them.
     RegisterGameArt();
     Input::Reset();
+    // Input a script held at the end of an earlier game in this process is not this game's.
+    DrivingControls::scripted = {};
     BindDrivingControls();
     if (options.headless) Screen::SetSize(1280, 720);
     mEngine = std::make_unique<Engine>();

@@ -13,6 +13,7 @@
 #include "art/game_art.h"
 #include "art/names.h"
 #include "automation/autoplay.h"
+#include "automation/window_recorder.h"
 #include "backends/sdl_gl/gl_renderer.h"
 #include "backends/sdl_gl/imgui_overlay.h"
 #include "backends/sdl_gl/sdl_app_services.h"
@@ -357,6 +358,11 @@ int RunWindowed(const CommandLine& cl) {
         }
         automation::DriveWhenReady(engine, *cl.mode, *cl.level);
     }
+    Handle<automation::WindowRecorder> recorder;
+    if (!cl.record.empty())
+        recorder = automation::WindowRecorder::Start(
+            engine, *cl.mode, *cl.level, cl.model.value_or(0), cl.seed.value_or(0),
+            cl.autoplay ? automation::ReplayDriver::Autopilot : automation::ReplayDriver::Player);
     if (cl.stats) std::printf("window: %s\n", loop->Describe().c_str());
 
     if (cl.screenshot.empty()) {
@@ -365,6 +371,14 @@ int RunWindowed(const CommandLine& cl) {
         if (cl.stats) {
             PrintRun(loop->AllFrames());
             PrintTimes(loop->Times(), engine.ActiveSceneName());
+        }
+        if (recorder) {
+            std::string why;
+            if (!recorder->Write(cl.record, &why)) {
+                std::fprintf(stderr, "stuntway: --record: %s\n", why.c_str());
+                return 1;
+            }
+            std::printf("recorded the drive to %s\n", cl.record.c_str());
         }
         return cl.autoplay && automation::WindowedAutoplayFailed() ? 1 : 0;
     }

@@ -405,6 +405,7 @@ void Autopilot::Recover(VehicleController& car, float dt) {
 }
 
 void Autopilot::Apply(VehicleController& car, float throttle, float brake, float steer) {
+    if (advisory) return;
     if (throughControls) {
         DrivingControls::scripted = DrivingInput{throttle, brake, steer, false, false};
         return;

@@ -62,6 +62,8 @@ public:
     // Drive through the scene's driving controls (their scripted input, as a player's buttons
     // would) instead of the controller's inputs; the controls pass them on every frame.
     bool throughControls = false;
+    // Follows the car along the road but leaves the controls alone (a replay drives).
+    bool advisory = false;
 
     // Gives the autopilot its level; the vehicle is the VehicleController on the same object.
     void SetLevel(const LevelData& level);

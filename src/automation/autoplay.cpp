@@ -10,6 +10,7 @@
 #include "automation/autoplay_probe.h"
 #include "automation/bare_stage.h"
 #include "automation/gameplay_stage.h"
+#include "automation/replay_tap.h"
 #include "automation/script_runner.h"
 #include "core/engine.h"
 #include "core/log.h"
@@ -255,12 +256,16 @@ AutoplayResult AutoplayLevel(GameHost& host, Engine& engine, int mode, int level
     if (!drive.HasCar()) return Unplayable(result, options, "no car to drive on the level");
 
     drive.Begin();
+    if (options.tap) options.tap->Begin(*stage->Car());
     while (true) {
         host.Frame(options.frameSeconds);
         if (!drive.Watch() || drive.Finished()) break;
         if (drive.Failed() && !drive.Revive()) break;
         if (drive.Stalled() || drive.Stopped(wallStart)) break;
+        // A replay that went its own way stops once the recording has nothing more to compare.
+        if (options.tap && options.tap->Exhausted()) break;
     }
+    if (options.tap) options.tap->End();
     drive.End();
     result.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

@@ -19,6 +19,7 @@ class Engine;
 class SceneObject;
 namespace automation {
 class GameHost;
+class ReplayTap;
 
 // What a per-frame watcher of a drive sees: the car, the game time since the start and how far
 // along the road the autopilot is.
@@ -41,6 +42,8 @@ struct AutoplayOptions {
     // becomes the result's `stopped`.
     std::function<std::string(const AutoplayStep&)> onStep;
     double wallLimitSeconds = 0;     ///< s of wall time for one drive; 0: none
+    // Sees every step of the drive (recording or replaying it); null: none.
+    ReplayTap* tap = nullptr;
 };
 
 struct AutoplayResult {

@@ -84,6 +84,7 @@ public:
     float steerAngle = 0;            ///< degrees about the wheel object's +y, positive right
 
     float Rpm() const { return mRpm; }   ///< signed; negative rolling backwards
+    float SpinDegrees() const { return mSpinDegrees; }   ///< the wheel's roll, degrees
     bool IsGrounded() const { return mGrounded; }
     // False when airborne.
     bool GetGroundHit(WheelHit& hit) const;

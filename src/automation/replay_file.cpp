@@ -1,0 +1,277 @@
+#include "automation/replay_file.h"
+
+#include <bit>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "game_flow/saved_keys.h"
+#include "track/level_data.h"
+
+namespace stuntway::automation {
+
+namespace {
+
+constexpr char kMagic[8] = {'S', 'W', 'R', 'E', 'P', 'L', 'A', 'Y'};
+constexpr std::size_t kInputBytes = 3 * 4 + 1;
+constexpr std::size_t kCheckBytes = 4 + 5 * 8;
+constexpr std::uint8_t kHandbrake = 1, kNitro = 2;
+constexpr std::uint32_t kMaxHashEvery = 100000;
+constexpr double kMaxSeconds = 1e6;
+constexpr std::int32_t kMaxCount = 1000000;
+
+class Writer {
+public:
+    void Raw(const void* p, std::size_t n) { mOut.append(static_cast<const char*>(p), n); }
+    void U8(std::uint8_t v) { mOut.push_back(static_cast<char>(v)); }
+    void U16(std::uint16_t v) { Uint(v, 2); }
+    void U32(std::uint32_t v) { Uint(v, 4); }
+    void U64(std::uint64_t v) { Uint(v, 8); }
+    void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
+    void F32(float v) { U32(std::bit_cast<std::uint32_t>(v)); }
+    void F64(double v) { U64(std::bit_cast<std::uint64_t>(v)); }
+    std::string& Bytes() { return mOut; }
+
+private:
+    void Uint(std::uint64_t v, int n) {
+        for (int i = 0; i < n; ++i) U8(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+    std::string mOut;
+};
+
+// Reads from the front of the bytes; once anything runs past the end every read gives 0 and
+// Short() turns true, so a truncated file is refused as one.
+class Reader {
+public:
+    explicit Reader(std::string_view bytes) : mBytes(bytes) {}
+    bool Short() const { return mShort; }
+    std::size_t Left() const { return mBytes.size() - mAt; }
+    std::size_t At() const { return mAt; }
+    std::string_view Take(std::size_t n) {
+        if (mShort || n > Left()) {
+            mShort = true;
+            return {};
+        }
+        std::string_view v = mBytes.substr(mAt, n);
+        mAt += n;
+        return v;
+    }
+    std::uint64_t Uint(int n) {
+        std::string_view b = Take(static_cast<std::size_t>(n));
+        std::uint64_t v = 0;
+        for (std::size_t i = 0; i < b.size(); ++i)
+            v |= static_cast<std::uint64_t>(static_cast<unsigned char>(b[i])) << (8 * i);
+        return v;
+    }
+    std::uint8_t U8() { return static_cast<std::uint8_t>(Uint(1)); }
+    std::uint16_t U16() { return static_cast<std::uint16_t>(Uint(2)); }
+    std::uint32_t U32() { return static_cast<std::uint32_t>(Uint(4)); }
+    std::uint64_t U64() { return Uint(8); }
+    std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
+    float F32() { return std::bit_cast<float>(U32()); }
+    double F64() { return std::bit_cast<double>(U64()); }
+
+private:
+    std::string_view mBytes;
+    std::size_t mAt = 0;
+    bool mShort = false;
+};
+
+std::uint64_t Checksum(std::string_view bytes) {
+    Fnv1a h;
+    h.Bytes(bytes.data(), bytes.size());
+    return h.Value();
+}
+
+bool Within(float v, float lo, float hi) { return std::isfinite(v) && v >= lo && v <= hi; }
+bool Within(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
+
+std::optional<ReplayFile> Refuse(std::string* why, std::string reason) {
+    if (why) *why = std::move(reason);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string EncodeReplay(const ReplayFile& r) {
+    Writer w;
+    w.Raw(kMagic, sizeof kMagic);
+    w.U32(ReplayFile::kVersion);
+    w.U64(r.seed);
+    const std::string_view build = std::string_view(r.buildId).substr(0, ReplayFile::kMaxBuildId);
+    w.U16(static_cast<std::uint16_t>(build.size()));
+    w.Raw(build.data(), build.size());
+    w.I32(r.mode);
+    w.I32(r.level);
+    w.I32(r.model);
+    w.F32(r.stepSeconds);
+    w.F32(r.frameSeconds);
+    w.U8(static_cast<std::uint8_t>(r.driver));
+    w.U32(r.hashEvery);
+    w.U32(static_cast<std::uint32_t>(r.inputs.size()));
+    for (const DrivingInput& in : r.inputs) {
+        w.F32(in.throttle);
+        w.F32(in.brake);
+        w.F32(in.steer);
+        w.U8(static_cast<std::uint8_t>((in.handbrake ? kHandbrake : 0) | (in.nitro ? kNitro : 0)));
+    }
+    w.U32(static_cast<std::uint32_t>(r.checks.size()));
+    for (const ReplayCheck& c : r.checks) {
+        w.U32(c.step);
+        w.U64(c.hash.bodies);
+        w.U64(c.hash.wheels);
+        w.U64(c.hash.health);
+        w.U64(c.hash.checkpoint);
+        w.U64(c.hash.time);
+    }
+    w.U8(r.outcome.finished ? 1 : 0);
+    w.F64(r.outcome.finishSeconds);
+    w.I32(r.outcome.checkpoints);
+    w.I32(r.outcome.failures);
+    w.I32(r.outcome.revives);
+    w.U64(Checksum(w.Bytes()));
+    return std::move(w.Bytes());
+}
+
+std::optional<ReplayFile> DecodeReplay(std::string_view bytes, std::string* why) {
+    if (bytes.size() > ReplayFile::kMaxBytes)
+        return Refuse(why, "too large for a replay (" + std::to_string(bytes.size()) + " bytes)");
+    Reader in(bytes);
+    if (in.Take(sizeof kMagic) != std::string_view(kMagic, sizeof kMagic))
+        return Refuse(why, "not a replay file");
+    const std::uint32_t version = in.U32();
+    if (in.Short()) return Refuse(why, "truncated (it ends inside the header)");
+    if (version > ReplayFile::kVersion)
+        return Refuse(why, "made by a newer game (format " + std::to_string(version) +
+                               "; this one reads up to " +
+                               std::to_string(ReplayFile::kVersion) + ")");
+    if (version == 0) return Refuse(why, "damaged (format version 0)");
+
+    ReplayFile r;
+    r.seed = in.U64();
+    const std::uint16_t buildSize = in.U16();
+    if (buildSize > ReplayFile::kMaxBuildId)
+        return Refuse(why, "damaged (a build id of " + std::to_string(buildSize) + " bytes)");
+    r.buildId = std::string(in.Take(buildSize));
+    for (char c : r.buildId)
+        if (c < 0x20 || c > 0x7e) return Refuse(why, "damaged (the build id is not text)");
+    r.mode = in.I32();
+    r.level = in.I32();
+    r.model = in.I32();
+    r.stepSeconds = in.F32();
+    r.frameSeconds = in.F32();
+    const std::uint8_t driver = in.U8();
+    r.hashEvery = in.U32();
+    const std::uint32_t inputCount = in.U32();
+    if (in.Short()) return Refuse(why, "truncated (it ends inside the header)");
+    if (r.mode < 0 || r.mode >= kModeCount || r.level < 0 || r.level >= kLevelsPerMode ||
+        r.model < 0 || r.model >= keys::kModelCount)
+        return Refuse(why, "damaged (mode " + std::to_string(r.mode) + ", level " +
+                               std::to_string(r.level) + ", model " + std::to_string(r.model) +
+                               " is no level of this game)");
+    if (!Within(r.stepSeconds, 0.001f, 1.0f) || !Within(r.frameSeconds, 0.001f, 1.0f))
+        return Refuse(why, "damaged (a step or frame length outside 0.001 to 1 s)");
+    if (driver > static_cast<std::uint8_t>(ReplayDriver::Player))
+        return Refuse(why, "damaged (driver " + std::to_string(driver) + ")");
+    r.driver = static_cast<ReplayDriver>(driver);
+    if (r.hashEvery == 0 || r.hashEvery > kMaxHashEvery)
+        return Refuse(why, "damaged (a hash every " + std::to_string(r.hashEvery) + " steps)");
+    if (inputCount > in.Left() / kInputBytes)
+        return Refuse(why, "truncated (" + std::to_string(inputCount) +
+                               " steps announced, fewer stored)");
+    r.inputs.resize(inputCount);
+    for (std::uint32_t i = 0; i < inputCount; ++i) {
+        DrivingInput& d = r.inputs[i];
+        d.throttle = in.F32();
+        d.brake = in.F32();
+        d.steer = in.F32();
+        const std::uint8_t flags = in.U8();
+        if (!Within(d.throttle, 0.0f, 1.0f) || !Within(d.brake, 0.0f, 1.0f) ||
+            !Within(d.steer, -1.0f, 1.0f) || flags > (kHandbrake | kNitro))
+            return Refuse(why, "damaged (the input of step " + std::to_string(i + 1) +
+                                   " is out of range)");
+        d.handbrake = flags & kHandbrake;
+        d.nitro = flags & kNitro;
+    }
+    const std::uint32_t checkCount = in.U32();
+    if (in.Short() || checkCount > in.Left() / kCheckBytes)
+        return Refuse(why, "truncated (it ends inside the state hashes)");
+    r.checks.resize(checkCount);
+    std::uint32_t last = 0;
+    for (ReplayCheck& c : r.checks) {
+        c.step = in.U32();
+        c.hash.bodies = in.U64();
+        c.hash.wheels = in.U64();
+        c.hash.health = in.U64();
+        c.hash.checkpoint = in.U64();
+        c.hash.time = in.U64();
+        if (c.step <= last || c.step % r.hashEvery != 0 || c.step > inputCount)
+            return Refuse(why, "damaged (a state hash at step " + std::to_string(c.step) + ")");
+        last = c.step;
+    }
+    const std::uint8_t finished = in.U8();
+    r.outcome.finished = finished == 1;
+    r.outcome.finishSeconds = in.F64();
+    r.outcome.checkpoints = in.I32();
+    r.outcome.failures = in.I32();
+    r.outcome.revives = in.I32();
+    const std::size_t body = in.At();
+    const std::uint64_t sum = in.U64();
+    if (in.Short()) return Refuse(why, "truncated (it ends inside the outcome)");
+    if (in.Left() != 0)
+        return Refuse(why, "damaged (" + std::to_string(in.Left()) + " bytes after the end)");
+    if (sum != Checksum(bytes.substr(0, body))) return Refuse(why, "damaged (checksum mismatch)");
+    const ReplayOutcome& o = r.outcome;
+    if (finished > 1 || !Within(o.finishSeconds, 0.0, kMaxSeconds) || o.checkpoints < 0 ||
+        o.checkpoints > kMaxCount || o.failures < 0 || o.failures > kMaxCount || o.revives < 0 ||
+        o.revives > o.failures)
+        return Refuse(why, "damaged (the outcome is out of range)");
+    return r;
+}
+
+bool WriteReplayFile(const std::string& path, const ReplayFile& replay, std::string* why) {
+    namespace fs = std::filesystem;
+    const std::string bytes = EncodeReplay(replay);
+    const std::string temp = path + ".part";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            std::error_code ec;
+            fs::remove(temp, ec);
+            if (why) *why = "cannot write " + temp;
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, path, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        if (why) *why = "cannot write " + path + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+std::optional<ReplayFile> ReadReplayFile(const std::string& path, std::string* why) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return Refuse(why, "no replay file " + path);
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) return Refuse(why, "cannot read " + path + ": " + ec.message());
+    if (size > ReplayFile::kMaxBytes)
+        return Refuse(why, path + ": too large for a replay (" + std::to_string(size) + " bytes)");
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    std::ifstream in(path, std::ios::binary);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!in || in.gcount() != static_cast<std::streamsize>(bytes.size()) || in.peek() != EOF)
+        return Refuse(why, "cannot read " + path + " (it changed while being read)");
+    std::string reason;
+    std::optional<ReplayFile> replay = DecodeReplay(bytes, &reason);
+    if (!replay) return Refuse(why, path + ": " + reason);
+    return replay;
+}
+
+}  // namespace stuntway::automation
