@@ -22,6 +22,8 @@ void GlRenderer::Render() {
     auto start = std::chrono::steady_clock::now();
     int w = Screen::Width(), h = Screen::Height();
     mScene.Draw(Camera::Main(), w, h);
+    // The rasteriser shades the 3D view while the interface is still being sent.
+    glFlush();
     auto elements = ResolveUi(static_cast<float>(w), static_cast<float>(h));
     mUiCount = elements.size();
     mUi.Draw(elements, w, h);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -238,21 +239,22 @@ void main() { oColor = vec4(1.0); }
 )";
 
 const char* kSkyVertex = R"(
+layout(location = 0) in vec2 aPos;   // on the screen, in device coordinates
 uniform mat4 uInvViewProj;
 uniform vec3 uCameraPos;
 out vec3 vDir;
 void main() {
-    // One triangle that covers the screen, on the far plane. Points of the far plane are a linear
-    // function of the screen position, so the view ray is interpolated, not worked out per pixel.
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+    // On the far plane. Its points are a linear function of the screen position, so the view
+    // ray is interpolated, not worked out per pixel.
+    vec4 far = uInvViewProj * vec4(aPos, 1.0, 1.0);
     vDir = far.xyz / far.w - uCameraPos;
-    gl_Position = vec4(p, 1.0, 1.0);
+    gl_Position = vec4(aPos, 1.0, 1.0);
 }
 )";
 
-// GROUND (0 none, 1 fields, 2 sea, 3 grid) is defined ahead of this: one program per kind of
-// ground, so that a pixel pays only for its own pattern. No branches (a software rasteriser runs
+// SKY_ABOVE (the clouds) or SKY_BELOW with GROUND (0 none, 1 fields, 2 sea, 3 grid) is defined
+// ahead of this: one program for the sky above the horizon and one per kind of ground below it,
+// so that a pixel pays only for what can show there (sky_split.h). No branches (a software rasteriser runs
 // both sides) and no noise loops: each term is a handful of operations.
 const char* kSkyFragment = R"(
 in vec3 vDir;
@@ -289,15 +291,18 @@ void main() {
     vec3 glow = uSunColor * (s8 * s4 * 0.2 + s64 * 0.35);
     float disc = clamp((s - uSun.x) * uSun.y, 0.0, 1.0);
     c += glow + uSunColor * (disc * 1.4);
+#if SKY_ABOVE
     // Clouds on a layer overhead: two crossed waves, thinned out near the horizon where they
     // would shimmer; lit on the sun's side.
     vec2 q = dir.xz * (2.2 / (dir.y + 0.15));
     float wave = Wave(q.x * 1.3 + Wave(q.y * 0.8) * 1.8) * Wave(q.y * 1.7 + Wave(q.x * 0.6) * 1.4);
     float cloud = clamp((wave - 1.0 + 2.0 * uSun.z) * 2.2, 0.0, 1.0) * clamp(dir.y * 5.0, 0.0, 1.0);
     c = mix(c, uCloudColor * (0.75 + 0.35 * s) + glow * 0.6, cloud * 0.9);
+#else
     // Without a ground: a darker band below the horizon.
     c -= uHorizon * (0.45 * clamp(-dir.y * 5.0, 0.0, 1.0));
-#if GROUND != 0
+#endif
+#if !SKY_ABOVE && GROUND != 0
     // The ground far below: where the ray meets it, fogged by that distance like the meshes.
     float height = uCameraPos.y - uGround.x;
     float t = min(height / max(-dir.y, 1e-4), 1e5);
@@ -392,12 +397,19 @@ SceneRenderer::~SceneRenderer() {
     mShadows.Free();
     mMoving.Free();
     if (mSkyVao) glDeleteVertexArrays(1, &mSkyVao);
+    if (mSkyVbo) glDeleteBuffers(1, &mSkyVbo);
     if (mInstanceVbo) glDeleteBuffers(1, &mInstanceVbo);
 }
 
 bool SceneRenderer::Init(GlslDialect dialect, std::string* error) {
     mDialect = dialect;
     glGenVertexArrays(1, &mSkyVao);
+    glGenBuffers(1, &mSkyVbo);
+    glBindVertexArray(mSkyVao);
+    glBindBuffer(GL_ARRAY_BUFFER, mSkyVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
     glGenBuffers(1, &mInstanceVbo);
     return mShadows.Make(StillMapSize(mQuality), error) &&
            mMoving.Make(MovingMapSize(mQuality), error);
@@ -433,16 +445,19 @@ bool SceneRenderer::BuildPrograms() {
     if (mPrograms != Programs::NotYet) return mPrograms == Programs::Built;
     std::string error;
     bool built = BuildLit(&error) && mDepth.Build(kDepthVertex, kDepthFragment, mDialect, &error) &&
-                 BuildSky(0, &error);
+                 BuildSky(kSkyAbove, &error) && BuildSky(0, &error);
     mPrograms = built ? Programs::Built : Programs::Failed;
     if (!built) Log::Error("the 3D view cannot be drawn: " + error);
     return built;
 }
 
-bool SceneRenderer::BuildSky(int ground, std::string* error) {
-    const std::string fragment = "#define GROUND " + std::to_string(ground) + "\n" + kSkyFragment;
-    mSkyTried[ground] = true;
-    return mSky[ground].Build(kSkyVertex, fragment.c_str(), mDialect, error);
+bool SceneRenderer::BuildSky(int part, std::string* error) {
+    const std::string defines =
+        part == kSkyAbove ? "#define SKY_ABOVE 1\n#define GROUND 0\n"
+                          : "#define SKY_ABOVE 0\n#define GROUND " + std::to_string(part) + "\n";
+    const std::string fragment = defines + kSkyFragment;
+    mSkyTried[part] = true;
+    return mSky[part].Build(kSkyVertex, fragment.c_str(), mDialect, error);
 }
 
 bool SceneRenderer::BuildLit(std::string* error) {
@@ -570,7 +585,15 @@ void SceneRenderer::DrawBatches(std::vector<const Item*>& items, bool sortByMesh
         glDrawArraysInstanced(GL_TRIANGLES, 0, it.mesh->vertexCount,
                               static_cast<GLsizei>(end - first));
         ++mStats.drawCalls;
-        mStats.triangles += static_cast<long long>(it.mesh->vertexCount / 3) * (end - first);
+        const long long triangles = static_cast<long long>(it.mesh->vertexCount / 3) * (end - first);
+        mStats.triangles += triangles;
+        mSinceFlush += triangles;
+        // A software rasteriser starts shading only what was flushed: handing it work while
+        // the rest is still being sent keeps its threads busy meanwhile.
+        if (mSinceFlush >= kFlushTriangles) {
+            glFlush();
+            mSinceFlush = 0;
+        }
         first = end;
     }
     if (culling) glDisable(GL_CULL_FACE);
@@ -756,13 +779,38 @@ void SceneRenderer::SkyPass(const View& view, const Lighting& lighting) {
         if (!BuildSky(ground, &error)) Log::Error("the ground below the sky: " + error);
     }
     // Without its program the ground is left out; the plain sky was built with the others.
-    const ShaderProgram& sky = mSky[ground].Id() ? mSky[ground] : mSky[0];
+    const ShaderProgram& below = mSky[ground].Id() ? mSky[ground] : mSky[0];
+    const Mat4 invViewProj = view.viewProj.Inverse();
+    SplitAtHorizon(invViewProj, view.position, mSkyParts);
+    const std::size_t aboveCount = mSkyParts.above.size() / 2;
+    mSkyVertices.assign(mSkyParts.above.begin(), mSkyParts.above.end());
+    mSkyVertices.insert(mSkyVertices.end(), mSkyParts.below.begin(), mSkyParts.below.end());
+    glBindVertexArray(mSkyVao);
+    glBindBuffer(GL_ARRAY_BUFFER, mSkyVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mSkyVertices.size() * sizeof(float)),
+                 mSkyVertices.data(), GL_STREAM_DRAW);
     // The camera's background at the zenith fading to the fog colour at the horizon, and the
     // ground below, on the far plane: drawn after the opaque meshes, it shades only the pixels
     // they left uncovered.
     glDepthMask(GL_FALSE);
+    const std::size_t belowCount = mSkyVertices.size() / 2 - aboveCount;
+    using Part = std::tuple<const ShaderProgram*, std::size_t, std::size_t>;
+    for (auto [program, first, count] : {Part{&mSky[kSkyAbove], 0, aboveCount},
+                                         Part{&below, aboveCount, belowCount}}) {
+        if (count == 0) continue;
+        SetSkyUniforms(*program, view, invViewProj, lighting, ground);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
+
+void SceneRenderer::SetSkyUniforms(const ShaderProgram& sky, const View& view,
+                                   const Mat4& invViewProj, const Lighting& lighting,
+                                   int ground) {
+    const DirectionalLight& light = lighting.light;
     sky.Use();
-    glUniformMatrix4fv(sky.Uniform("uInvViewProj"), 1, GL_FALSE, view.viewProj.Inverse().Data());
+    glUniformMatrix4fv(sky.Uniform("uInvViewProj"), 1, GL_FALSE, invViewProj.Data());
     SetVec3(sky.Uniform("uCameraPos"), view.position);
     SetVec3(sky.Uniform("uZenith"), Rgb(view.camera->background));
     SetVec3(sky.Uniform("uHorizon"), Rgb(light.fogColor));
@@ -785,10 +833,6 @@ void SceneRenderer::SkyPass(const View& view, const Lighting& lighting) {
     glUniform3f(sky.Uniform("uGround"), ground ? light.groundHeight : 0,
                 std::isfinite(fogStart) ? fogStart : 0,
                 std::isfinite(fogLength) && fogLength > 1 ? 1 / fogLength : 1);
-    glBindVertexArray(mSkyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-    glDepthMask(GL_TRUE);
 }
 
 void SceneRenderer::MainPass(const std::vector<Item>& items, const View& view,
@@ -839,6 +883,8 @@ void SceneRenderer::MainPass(const std::vector<Item>& items, const View& view,
     mStats.drawn = static_cast<int>(mBatch.size() + seeThrough.size());
     const GLint twoSided = mLit.Uniform("uTwoSided");
     DrawBatches(mBatch, true, twoSided);
+    glFlush();
+    mSinceFlush = 0;
     SkyPass(view, lighting);
     mLit.Use();
     if (!seeThrough.empty()) {

@@ -15,6 +15,7 @@
 #include "backends/sdl_gl/mesh_library.h"
 #include "backends/sdl_gl/particle_renderer.h"
 #include "backends/sdl_gl/shadow_maps.h"
+#include "backends/sdl_gl/sky_split.h"
 #include "platform/render.h"
 
 namespace stuntway::sdl_gl {
@@ -90,8 +91,9 @@ private:
     void DrawBatches(std::vector<const Item*>& items, bool sortByMesh, GLint twoSidedUniform);
     // The lit program for the quality's shadow filter.
     bool BuildLit(std::string* error);
-    // The sky's program for a kind of ground (DirectionalLight::Ground as an int).
-    bool BuildSky(int ground, std::string* error);
+    // The sky's program above the horizon (kSkyAbove) or below it over a kind of ground
+    // (DirectionalLight::Ground as an int).
+    bool BuildSky(int part, std::string* error);
     bool BuildPrograms();
     enum class Programs { NotYet, Built, Failed };
     Programs mPrograms = Programs::NotYet;
@@ -111,18 +113,24 @@ private:
     void DrawDepth(int size, const ShadowBox& box);
     // The sky behind everything, where the opaque meshes left the far plane.
     void SkyPass(const View& view, const Lighting& lighting);
+    void SetSkyUniforms(const ShaderProgram& sky, const View& view, const Mat4& invViewProj,
+                        const Lighting& lighting, int ground);
     // Clears to the fog colour, then the lit meshes with shadows and fog: opaque ones first, the
     // sky, then see-through ones far to near.
     void MainPass(const std::vector<Item>& items, const View& view, const Lighting& lighting);
 
     ShaderProgram mLit, mDepth;
-    // The sky by kind of ground below it; all but the plain one built when first needed.
-    ShaderProgram mSky[4];
-    bool mSkyTried[4] = {};
+    // The sky below the horizon by kind of ground, all but the plain one built when first
+    // needed, and the sky above it.
+    static constexpr int kSkyAbove = 4;
+    ShaderProgram mSky[5];
+    bool mSkyTried[5] = {};
+    SkyParts mSkyParts;
+    std::vector<float> mSkyVertices;
     ShadowMaps mShadows;             // still casters, wide
     ShadowMaps mMoving;              // moving casters, small
     CasterHistory mHistory;
-    GLuint mSkyVao = 0, mInstanceVbo = 0;
+    GLuint mSkyVao = 0, mSkyVbo = 0, mInstanceVbo = 0;
     int mLitTaps = 0;                // the shadow filter mLit was built for
     bool mLitPatterns = false;       // and whether it draws the surface patterns
     GlslDialect mDialect = GlslDialect::Core330;
@@ -130,6 +138,9 @@ private:
     MeshLibrary mMeshes;
     ParticleRenderer mParticles;
     SceneStats mStats;
+    // Triangles sent since the last flush: about half of what a busy frame sends.
+    static constexpr long long kFlushTriangles = 8000;
+    long long mSinceFlush = 0;
     // Kept between frames so that a frame allocates nothing.
     std::vector<Item> mItems;
     std::vector<const Item*> mBatch;
