@@ -158,10 +158,10 @@ std::optional<BestRun> DecodeBestRun(const std::vector<std::uint8_t>& bytes, int
     const std::uint32_t count = r.U32();
     if (count < 2 || count > kBestRunMaxSamples)
         return Refuse(why, "holds " + std::to_string(count) + " samples");
-    if (bytes.size() != kHeaderBytes + count * kSampleBytes + kChecksumBytes)
+    const std::size_t expected = kHeaderBytes + count * kSampleBytes + kChecksumBytes;
+    if (bytes.size() != expected)
         return Refuse(why, "is " + std::to_string(bytes.size()) + " bytes, not the " +
-                               std::to_string(kHeaderBytes + count * kSampleBytes + kChecksumBytes) +
-                               " its count needs");
+                               std::to_string(expected) + " its count needs");
     const std::size_t body = bytes.size() - kChecksumBytes;
     if (Reader(bytes.data() + body).U32() != Fnv1a(bytes.data(), body))
         return Refuse(why, "fails its checksum");

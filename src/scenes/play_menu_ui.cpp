@@ -353,14 +353,14 @@ void BuildPausePanel(SceneObject& canvas, PlayMenuParts& parts) {
     GCPlayUI& ui = *parts.ui;
     SceneObject& box = Dialog(canvas, "PausePanel", {560, 560}, "PAUSED", palette::kYellow);
     ui.PausePanel = box.Parent();
-    Btn(box, "ResumeButton", Place::Centre({0, 60}, {300, 80}), "RESUME", palette::kGreen, ui, "OnResume");
-    Btn(box, "PauseRestart", Place::Centre({0, -35}, {300, 80}), "RESTART", palette::kBlue, ui, "OnRestart");
-    Btn(box, "PauseHome", Place::Centre({0, -130}, {300, 80}), "HOME", palette::kRed, ui, "OnHome");
+    Btn(box, "ResumeButton", Place::Centre({0, 95}, {300, 80}), "RESUME", palette::kGreen, ui, "OnResume");
+    Btn(box, "PauseRestart", Place::Centre({0, 0}, {300, 80}), "RESTART", palette::kBlue, ui, "OnRestart");
+    Btn(box, "PauseHome", Place::Centre({0, -95}, {300, 80}), "HOME", palette::kRed, ui, "OnHome");
     // The ghost of the best run: a root of its own, so that it stays on the track while the
     // driving panel comes and goes.
     GhostCar& ghost = CreateObject("GhostCar").AddComponent<GhostCar>();
     parts.ghost = &ghost;
-    Button& toggle = Btn(box, "GhostToggle", Place::Centre({0, -225}, {300, 70}), "GHOST ON",
+    Button& toggle = Btn(box, "GhostToggle", Place::Centre({0, -190}, {300, 80}), "GHOST ON",
                          palette::kPurple, ghost, "toggleGhost", {}, 26);
     if (SceneObject* label = toggle.Object().FindChild("Label"))
         ghost.toggleLabel = label->GetComponent<Text>();

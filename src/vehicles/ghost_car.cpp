@@ -55,7 +55,8 @@ bool GhostCar::Showing() const {
 
 void GhostCar::ShowLabel(bool saved) {
     if (!toggleLabel) return;
-    toggleLabel->text = std::string(mShown ? "GHOST ON" : "GHOST OFF") + (saved ? "" : " - NOT SAVED");
+    toggleLabel->text =
+        std::string(mShown ? "GHOST ON" : "GHOST OFF") + (saved ? "" : " - NOT SAVED");
 }
 
 void GhostCar::toggleGhost() {
