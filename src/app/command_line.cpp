@@ -73,6 +73,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
     app.add_flag("--verbose", out.verbose,
                  "print every log line on the console (default: notices, warnings and errors; "
                  "the full log is stuntway.log in the data directory)");
+    app.add_flag("--ghost", out.ghost,
+                 "show the ghost car of a level's best run in a headless run too (a window shows "
+                 "it as its GHOST ON/OFF setting says)");
     app.add_flag("--autoplay-bare", out.autoplayBare,
                  "autoplay on the level alone with the kit's car instead of the gameplay scene");
     app.add_flag("--sweep", out.sweep,
@@ -199,6 +202,7 @@ RuntimeOptions RuntimeOptionsFor(const CommandLine& cl) {
     options.tapNotification = cl.tapNotification;
     options.clockOffsetMinutes = cl.clockOffsetMinutes;
     options.startScene = cl.scene;
+    options.ghost = cl.ghost;
     // A headless autoplay starts each level itself, in a game of its own; in a window it drives
     // the level started here. --mode alone (autoplay of a whole mode) starts nothing.
     if (cl.mode && cl.level && !(cl.headless && (cl.autoplay || cl.parTimes)))

@@ -36,6 +36,7 @@ struct CommandLine {
     // level in the window when there is a display.
     bool autoplay = false;
     bool autoplayBare = false;           // --autoplay-bare: the level alone, not the gameplay scene
+    bool ghost = false;                  // --ghost: show the best run's ghost headless too
     // --par-times: the autopilot plays the levels (all, or --mode/--level) with model 0 and
     // writes their par times into the level files (headless).
     bool parTimes = false;

@@ -13,6 +13,7 @@
 #include "backends/sqlite/sqlite_settings_store.h"
 #include "core/log.h"
 #include "core/random.h"
+#include "game_flow/best_runs.h"
 #include "game_flow/saved_keys.h"
 #include "game_flow/saved_progress.h"
 #include "platform/audio.h"
@@ -20,6 +21,7 @@
 #include "scenes/scenes.h"
 #include "vehicles/driving_bindings.h"
 #include "vehicles/driving_controls.h"
+#include "vehicles/ghost_car.h"
 
 namespace stuntway {
 namespace fs = std::filesystem;
@@ -60,6 +62,10 @@ Runtime::Runtime(const RuntimeOptions& options) {
     if (!mStore) mStore = std::make_unique<MemorySettingsStore>();
     Settings::Use(mStore.get());
     Settings::SetOpenNotice(mStoreNotice);
+    // Best runs live beside the store they belong to; a run that cannot save keeps none.
+    UseBestRunDirectory(options.memoryStore || !mDataDirLock ? std::string() : mDataDir);
+    // Headless runs are tests and bots: nothing there watches a ghost unless asked to.
+    GhostCar::allowedInRun = !options.headless || options.ghost;
     App::Use(&mApp);
     Audio::Reset();
     if (options.sound) {
@@ -153,6 +159,7 @@ Runtime::~Runtime() {
     mServices.reset();
     Settings::Use(nullptr);
     Settings::SetOpenNotice("");
+    UseBestRunDirectory("");
     App::Use(nullptr);
     mStore.reset();
     mDataDirLock.reset();

@@ -53,6 +53,8 @@ struct RuntimeOptions {
     };
     std::optional<DirectStart> directStart;
     std::string startScene;              // after the bootstrap's first frame, load this scene
+    // Show the best run's ghost car; a windowed run always may (as its setting says).
+    bool ghost = false;
 };
 
 class Runtime : public automation::GameHost {

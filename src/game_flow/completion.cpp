@@ -56,6 +56,7 @@ void GCParkingbarScrip::Describe(Describer<GCParkingbarScrip>& d) {
         .Field("unlockL", &GCParkingbarScrip::unlockL)
         .Field("SaveFailedText", &GCParkingbarScrip::SaveFailedText)
         .Field("medal", &GCParkingbarScrip::medal)
+        .Field("bestRun", &GCParkingbarScrip::bestRun)
         .Static("inst", &GCParkingbarScrip::inst)
         .Handler("completecond", &GCParkingbarScrip::completecond)
         .Sequence("Ddelay", &GCParkingbarScrip::Ddelay)
@@ -94,6 +95,7 @@ void GCParkingbarScrip::completecond() {
     rcpanel->SetActive(false);
     // The driving panel's clock stopped with it: that is the finish time.
     if (medal) medal->Award();
+    if (bestRun) bestRun->Finish();
 
     // The finish reward and the level extra in one read-add-write.
     bool paid = Settings::Update([](SettingsBatch& b) {

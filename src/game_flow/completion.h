@@ -7,7 +7,8 @@
 // asked for. A payment that could not be stored is not counted into the panel's figure, and
 // `SaveFailedText` says so.
 //
-// The first finish of a scene also awards the level's medal through `medal` (medals.h).
+// The first finish of a scene also awards the level's medal through `medal` (medals.h) and keeps
+// the drive as the best run when it is one (`bestRun`, best_runs.h).
 //
 // completecash is the completion panel's cash text that the double-coin reward rewrites; the
 // reward credits the doubled amount it shows, once, and switches its button off.
@@ -15,6 +16,7 @@
 #pragma once
 
 #include "core/describe.h"
+#include "game_flow/best_runs.h"
 #include "game_flow/medals.h"
 #include "platform/ui.h"
 
@@ -43,6 +45,7 @@ public:
     bool unlockL = true;                      // the level has not been advanced in this scene
     Handle<Text> SaveFailedText;              // shown when a reward could not be stored
     Handle<FinishMedal> medal;                // the completion panel's medal card
+    Handle<BestRunRecorder> bestRun;          // the drive, kept when it is the best
 
     static inline Handle<GCParkingbarScrip> inst;
 

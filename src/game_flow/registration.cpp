@@ -1,6 +1,7 @@
 #include "game_flow/registration.h"
 
 #include "core/describe.h"
+#include "game_flow/best_runs.h"
 #include "game_flow/bootstrap.h"
 #include "game_flow/completion.h"
 #include "game_flow/failure.h"
@@ -31,6 +32,8 @@ void RegisterGameFlowClasses() {
     ComponentRegistry::Register<ShowroomTurntable>();
     ComponentRegistry::Register<LevelMedalBadges>();
     ComponentRegistry::Register<FinishMedal>();
+    ComponentRegistry::Register<BestRunRecorder>();
+    ComponentRegistry::Register<LevelBestTimes>();
 }
 
 }  // namespace stuntway

@@ -36,6 +36,16 @@ inline std::string MedalKey(int mode, int level) {
     return "medal" + std::to_string(mode) + "_" + std::to_string(level);
 }
 
+// The best finish time of a level with a model, whole milliseconds (best_runs.h):
+// "besttime0_0_0" ... "besttime2_14_26".
+inline std::string BestTimeKey(int mode, int level, int model) {
+    return "besttime" + std::to_string(mode) + "_" + std::to_string(level) + "_" +
+           std::to_string(model);
+}
+
+// The ghost car of the best run: 1 shown (also when absent), 0 hidden.
+inline constexpr const char* kGhost = "ghost";
+
 // The unlock counter of a mode, or nullptr for a mode outside 0..2.
 inline const char* UnlockCounterKey(int mode) {
     switch (mode) {

@@ -1,6 +1,7 @@
 // The main menu "User": main panel, mode selection, three level panels of 15 levels each,
 // the loading screen and the quit dialog, all driven by GCHCI.
 #include "art/names.h"
+#include "game_flow/best_runs.h"
 #include "game_flow/main_menu.h"
 #include "game_flow/medals.h"
 #include "game_flow/saved_keys.h"
@@ -22,11 +23,12 @@ struct ModePanel {
     const char* lockPrefix;
 };
 
-// A level panel: a 5 x 3 grid of numbered buttons, each with its medal disc in the corner and a
-// lock icon over it, and a back button.
+// A level panel: a 5 x 3 grid of numbered buttons, each with its medal disc in the corner, the
+// best time with the model in use along its foot and a lock icon over it, and a back button.
 void BuildLevelPanel(SceneObject& canvas, GCHCI& menu, const ModePanel& mode,
                      Handle<SceneObject>& panelField, std::vector<Handle<Button>>& buttons,
-                     std::vector<Handle<SceneObject>>& locks, LevelMedalBadges& medals) {
+                     std::vector<Handle<SceneObject>>& locks, LevelMedalBadges& medals,
+                     LevelBestTimes& bestTimes) {
     using namespace ui;
     SceneObject& panel = MakePanel(canvas, mode.object, Place::Fill(), Color::White(), "bg_levels");
     panelField = &panel;
@@ -47,6 +49,10 @@ void BuildLevelPanel(SceneObject& canvas, GCHCI& menu, const ModePanel& mode,
                                        MedalColor(Medal::None), pictures::kMedalRing);
         badge.GetComponent<Image>()->raycastTarget = false;
         medals.badges.emplace_back(badge.GetComponent<Image>());
+        Text& best = MakeText(b.Object(), "BestTime" + std::to_string(j + 1),
+                              Place::At({0.5f, 0}, {0, 17}, {140, 26}), "", 20);
+        best.bold = true;
+        bestTimes.times.emplace_back(&best);
         SceneObject& lock = MakePanel(b.Object(), std::string(mode.lockPrefix) + std::to_string(j + 1),
                                       Place::Fill(), Color{0, 0, 0, 0.55f}, "lock");
         lock.GetComponent<Image>()->raycastTarget = false;
@@ -68,6 +74,7 @@ void BuildMainMenuScene(Engine&) {
     menu.bgs = {"bg_menu_0", "bg_menu_1", "bg_menu_2", "bg_menu_3"};
     auto& medals = controller.AddComponent<LevelMedalBadges>();
     medals.pictures = {pictures::kMedal, pictures::kMedalRing};
+    auto& bestTimes = controller.AddComponent<LevelBestTimes>();
 
     SceneObject& canvas = MakeCanvas("MenuCanvas", 0);
 
@@ -158,11 +165,11 @@ void BuildMainMenuScene(Engine&) {
 
     // Level panels.
     BuildLevelPanel(canvas, menu, {"Ramptrack", "MEGA RAMPS", palette::kOrange, "RampLock"},
-                    menu.Ramptrack, menu.LevelNum, menu.Rampslevelsimg, medals);
+                    menu.Ramptrack, menu.LevelNum, menu.Rampslevelsimg, medals, bestTimes);
     BuildLevelPanel(canvas, menu, {"Impossibletrack", "IMPOSSIBLE TRACKS", palette::kBlue, "StuntLock"},
-                    menu.Impossibletrack, menu.levelnum2, menu.stuntsimg, medals);
+                    menu.Impossibletrack, menu.levelnum2, menu.stuntsimg, medals, bestTimes);
     BuildLevelPanel(canvas, menu, {"deadlylvlpanel", "DEADLY TRACKS", palette::kRed, "DeadlyLock"},
-                    menu.deadlylvlpanel, menu.levelnum3, menu.deadlyimg, medals);
+                    menu.deadlylvlpanel, menu.levelnum3, menu.deadlyimg, medals, bestTimes);
 
     // Loading screen.
     SceneObject& loading = MakePanel(canvas, "LoadingPanel", Place::Fill(), palette::kDark, "bg_loading");

@@ -3,12 +3,14 @@
 #pragma once
 
 #include "core/engine.h"
+#include "game_flow/best_runs.h"
 #include "game_flow/completion.h"
 #include "game_flow/failure.h"
 #include "game_flow/gameplay_controller.h"
 #include "game_flow/medals.h"
 #include "vehicles/driving_controls.h"
 #include "vehicles/driving_hud.h"
+#include "vehicles/ghost_car.h"
 
 namespace stuntway {
 
@@ -34,6 +36,8 @@ struct PlayMenuParts {
     DrivingControls* controls = nullptr;
     DrivingHud* hud = nullptr;                // the driving readouts, on the driving panel
     FinishMedal* medal = nullptr;             // the completion panel's medal card
+    BestRunRecorder* bestRun = nullptr;       // records the drive, on the driving panel
+    GhostCar* ghost = nullptr;                // the best run's ghost; the vehicles give its looks
 
     // Filled by the tracks.
     GCFailScript* chosenFail = nullptr;       // the failure volume of the chosen level

@@ -155,6 +155,7 @@ void BuildVehicles(PlayMenuParts& parts, const LevelStart& start, const LevelExt
         car.SetActive(false);
         parts.ui->CarModle.emplace_back(&car);
     }
+    if (parts.ghost) parts.ghost->models = std::move(models);
 }
 
 // A roadside boost sign for levels whose track has none; GCnewone lights its arrow at start.

@@ -98,6 +98,9 @@ void BuildDrivingPanel(SceneObject& canvas, PlayMenuParts& parts) {
     auto& hud = rc.AddComponent<DrivingHud>();
     hud.controls = &controls;
     parts.hud = &hud;
+    auto& recorder = rc.AddComponent<BestRunRecorder>();
+    recorder.hud = &hud;
+    parts.bestRun = &recorder;
 
     // The left column: pause, the speed settings, then health, nitro and the sign.
     Btn(rc, "PauseButton", Place::At({0, 1}, {70, -55}, {100, 80}), "II", palette::kBlue, ui, "OnPause");
@@ -348,11 +351,19 @@ void BuildFailurePanels(SceneObject& canvas, PlayMenuParts& parts) {
 
 void BuildPausePanel(SceneObject& canvas, PlayMenuParts& parts) {
     GCPlayUI& ui = *parts.ui;
-    SceneObject& box = Dialog(canvas, "PausePanel", {560, 460}, "PAUSED", palette::kYellow);
+    SceneObject& box = Dialog(canvas, "PausePanel", {560, 560}, "PAUSED", palette::kYellow);
     ui.PausePanel = box.Parent();
-    Btn(box, "ResumeButton", Place::Centre({0, 60}, {300, 80}), "RESUME", palette::kGreen, ui, "OnResume");
-    Btn(box, "PauseRestart", Place::Centre({0, -35}, {300, 80}), "RESTART", palette::kBlue, ui, "OnRestart");
-    Btn(box, "PauseHome", Place::Centre({0, -130}, {300, 80}), "HOME", palette::kRed, ui, "OnHome");
+    Btn(box, "ResumeButton", Place::Centre({0, 95}, {300, 80}), "RESUME", palette::kGreen, ui, "OnResume");
+    Btn(box, "PauseRestart", Place::Centre({0, 0}, {300, 80}), "RESTART", palette::kBlue, ui, "OnRestart");
+    Btn(box, "PauseHome", Place::Centre({0, -95}, {300, 80}), "HOME", palette::kRed, ui, "OnHome");
+    // The ghost of the best run: a root of its own, so that it stays on the track while the
+    // driving panel comes and goes.
+    GhostCar& ghost = CreateObject("GhostCar").AddComponent<GhostCar>();
+    parts.ghost = &ghost;
+    Button& toggle = Btn(box, "GhostToggle", Place::Centre({0, -190}, {300, 80}), "GHOST ON",
+                         palette::kPurple, ghost, "toggleGhost", {}, 26);
+    if (SceneObject* label = toggle.Object().FindChild("Label"))
+        ghost.toggleLabel = label->GetComponent<Text>();
 }
 
 }  // namespace
@@ -410,6 +421,12 @@ void WirePlayMenuScreens(PlayMenuParts& parts) {
     parts.medal->mode = parts.chosenMode;
     parts.medal->level = parts.chosenLevel;
     parts.medal->hud = parts.hud;
+    parts.bestRun->mode = parts.chosenMode;
+    parts.bestRun->level = parts.chosenLevel;
+    parts.finish->bestRun = parts.bestRun;
+    parts.ghost->mode = parts.chosenMode;
+    parts.ghost->level = parts.chosenLevel;
+    parts.ghost->hud = parts.hud;
     parts.hud->respawn = ui.dummy;
     for (GCFailScript* fail : parts.failVolumes) {
         fail->FailPanel = parts.failPanel;

@@ -2,6 +2,7 @@
 
 #include "core/describe.h"
 #include "vehicles/driving_controls.h"
+#include "vehicles/ghost_car.h"
 #include "vehicles/spike_reaction.h"
 #include "vehicles/vehicle_effects.h"
 #include "vehicles/vehicle_look.h"
@@ -15,6 +16,7 @@ void RegisterVehicleClasses() {
     ComponentRegistry::Register<VehicleSound>();
     ComponentRegistry::Register<VehicleEffects>();
     ComponentRegistry::Register<VehicleModelInfo>();
+    ComponentRegistry::Register<GhostCar>();
 }
 
 }  // namespace stuntway
