@@ -68,5 +68,32 @@ TEST(SkySplitTest, AViewWithoutFiniteRaysIsAllSky) {
     EXPECT_TRUE(parts.below.empty());
 }
 
+// A matrix that is no camera's can give rises that change sign at every corner; the split must
+// neither cut that square into more corners than it holds nor draw ground in it.
+TEST(SkySplitTest, AMatrixOfNoViewIsAllSky) {
+    struct Case {
+        const char* name;
+        float heightX, heightY;      // the far point's height, before the divide by w
+        float wX, wY, w;             // w = wX x + wY y + w
+    };
+    const Case cases[] = {
+        {"x / y: + - + - at the corners", 1, 0, 0, 1, 0},
+        {"(y - x) / (y - x + 0.5): 0 + 0 + at the corners", -1, 1, -1, 1, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mat4 twisted = Mat4::Identity();
+        twisted.At(1, 0) = c.heightX;
+        twisted.At(1, 1) = c.heightY;
+        twisted.At(3, 0) = c.wX;
+        twisted.At(3, 1) = c.wY;
+        twisted.At(3, 3) = c.w;
+        sdl_gl::SkyParts parts;
+        sdl_gl::SplitAtHorizon(twisted, {0, 0, 0}, parts);
+        EXPECT_NEAR(Area(parts.above), 4, 1e-4);
+        EXPECT_TRUE(parts.below.empty());
+    }
+}
+
 }  // namespace
 }  // namespace stuntway

@@ -40,6 +40,14 @@ Polygon Clip(const std::array<Corner, 4>& square, float sign) {
     return kept;
 }
 
+// How often Clip's test of `sign` * height >= 0 changes going once around the square.
+int Turns(const std::array<Corner, 4>& square, float sign) {
+    int turns = 0;
+    for (std::size_t i = 0; i < square.size(); ++i)
+        turns += (sign * square[i].height >= 0) != (sign * square[(i + 1) % 4].height >= 0);
+    return turns;
+}
+
 }  // namespace
 
 void SplitAtHorizon(const Mat4& invViewProj, const Vec3& camera, SkyParts& out) {
@@ -51,7 +59,9 @@ void SplitAtHorizon(const Mat4& invViewProj, const Vec3& camera, SkyParts& out) 
         c.height = invViewProj.TransformPoint({c.x, c.y, 1}).y - camera.y;
         finite = finite && std::isfinite(c.height);
     }
-    if (!finite) {
+    // A view's rise is affine on screen, so each side's test turns at most twice around the
+    // square; a matrix whose rise turns more is no view's, and its cut would not fit a Polygon.
+    if (!finite || Turns(square, 1) > 2 || Turns(square, -1) > 2) {
         for (Corner& c : square) c.height = 1;
     }
     Fan(Clip(square, 1), out.above);

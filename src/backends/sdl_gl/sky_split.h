@@ -15,7 +15,8 @@ struct SkyParts {
 };
 
 // The screen split at the horizon seen through `invViewProj` (device to world) from `camera`.
-// A matrix that gives no finite rays leaves the whole screen above: sky without ground.
+// A matrix that gives no finite rays, or no straight horizon, leaves the whole screen above: sky
+// without ground.
 void SplitAtHorizon(const Mat4& invViewProj, const Vec3& camera, SkyParts& out);
 
 }  // namespace stuntway::sdl_gl
