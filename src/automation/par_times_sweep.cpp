@@ -2,9 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <optional>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "core/data_file.h"
@@ -60,23 +58,8 @@ std::string WriteLevelPar(const std::string& path, const ParTimes& par) {
     LevelData check = ParseLevel(written, path, &loadError);
     if (check.track.empty()) return "the level with these par times would not load: " + loadError;
     if (!(check.par == par)) return path + ": the par times would not read back as computed";
-    const std::string temporary = path + ".par-tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(written.data(), static_cast<std::streamsize>(written.size()));
-        file.flush();
-        if (!file) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return path + ": the new file could not be written";
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return path + ": the new file could not replace the old one";
-    }
+    if (std::string problem = ReplaceDataFile(path, written, path + ".par-tmp"); !problem.empty())
+        return path + ": the new file " + problem;
     LevelData back = LoadLevelFile(path, &loadError);
     if (back.track.empty() || !(back.par == par))
         return path + ": written, but it does not read back as written: " + loadError;

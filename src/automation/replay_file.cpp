@@ -6,6 +6,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "core/data_file.h"
 #include "game_flow/saved_keys.h"
 #include "track/level_data.h"
 
@@ -231,28 +232,10 @@ std::optional<ReplayFile> DecodeReplay(std::string_view bytes, std::string* why)
 }
 
 bool WriteReplayFile(const std::string& path, const ReplayFile& replay, std::string* why) {
-    namespace fs = std::filesystem;
-    const std::string bytes = EncodeReplay(replay);
-    const std::string temp = path + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(temp, ec);
-            if (why) *why = "cannot write " + temp;
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        if (why) *why = "cannot write " + path + ": " + ec.message();
-        return false;
-    }
-    return true;
+    const std::string problem = ReplaceDataFile(path, EncodeReplay(replay), path + ".part");
+    if (problem.empty()) return true;
+    if (why) *why = "cannot write " + path + ": it " + problem;
+    return false;
 }
 
 std::optional<ReplayFile> ReadReplayFile(const std::string& path, std::string* why) {

@@ -52,4 +52,28 @@ std::string ReadDataFile(const std::string& path, std::size_t maxBytes, std::str
     return "";
 }
 
+std::string ReplaceDataFile(const std::string& path, std::string_view bytes,
+                            const std::string& temporary) {
+    namespace fs = std::filesystem;
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) return "cannot be created";
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
+            return "could not be written";
+        }
+    }
+    std::error_code ec;
+    fs::rename(temporary, path, ec);
+    if (ec) {
+        const std::string why = "could not be renamed into place: " + ec.message();
+        fs::remove(temporary, ec);
+        return why;
+    }
+    return "";
+}
+
 }  // namespace stuntway

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "core/data_file.h"
 #include "core/log.h"
@@ -217,41 +216,6 @@ std::optional<double> SavedBestTime(int mode, int level, int model) {
     return ms / 1000.0;
 }
 
-namespace {
-
-// The file under a temporary name, then renamed over the old one: a failure leaves the old run.
-bool WriteRunFile(const BestRun& run, const std::string& path, std::string* why) {
-    const std::vector<std::uint8_t> bytes = EncodeBestRun(run);
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            *why = "cannot be created";
-            return false;
-        }
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            *why = "could not be written";
-            out.close();
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) {
-        *why = "could not be renamed into place: " + ec.message();
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 BestRunSave StoreBestRun(const BestRun& run) {
     const std::string name = LevelName(run.mode, run.level, run.model);
     if (!IsLevel(run.mode, run.level, run.model) || run.samples.size() < 2 ||
@@ -266,7 +230,13 @@ BestRunSave StoreBestRun(const BestRun& run) {
 
     const std::string path = BestRunPath(run.mode, run.level, run.model);
     std::string why = "has no data directory to go to";
-    if (path.empty() || !WriteRunFile(run, path, &why)) {
+    if (!path.empty()) {
+        // Under a temporary name first: a failure leaves the old run.
+        const std::vector<std::uint8_t> bytes = EncodeBestRun(run);
+        why = ReplaceDataFile(
+            path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, path + ".tmp");
+    }
+    if (!why.empty()) {
         Log::Error("the best run of level " + name + " was not saved: its file " + why);
         return BestRunSave::Failed;
     }
