@@ -1,5 +1,6 @@
 #include "automation/economy_report.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 
@@ -197,10 +198,12 @@ std::vector<EconomyRow> EconomyTable(const std::vector<EconomyLevel>& levels,
         Reach asCash = PlaysFor(plays, startCash, total, visitWorth, visitSeconds);
         row.levels = plain.plays;
         row.minutes = plain.seconds / 60;
-        row.minutesWithVisits = (plain.seconds + plain.plays * visitSeconds) / 60;
+        // Out of reach (-1 plays) there are no visits to count either.
+        const int visits = std::max(plain.plays, 0);
+        row.minutesWithVisits = (plain.seconds + visits * visitSeconds) / 60;
         row.levelsCoinsAsCash = asCash.plays;
         row.minutesCoinsAsCash = asCash.seconds / 60;
-        row.coinsByThen = plain.plays * visitWorth;
+        row.coinsByThen = visits * visitWorth;
         rows.push_back(row);
     }
     return rows;

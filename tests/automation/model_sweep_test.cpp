@@ -300,6 +300,12 @@ TEST(Economy, ModelsAreBoughtInOrderFromTheLevelsThenReplaysOfTheLast) {
     const std::vector<EconomyRow> broke = EconomyTable(none, MiniGameValue{}, 500);
     EXPECT_EQ(broke[1].levels, -1);
     EXPECT_EQ(broke[0].levels, 0);
+    // Out of reach, the plain figures stay empty, not negative; the visits' worth still counts.
+    const std::vector<EconomyRow> visiting = EconomyTable(none, games, 500);
+    EXPECT_EQ(visiting[1].levels, -1);
+    EXPECT_EQ(visiting[1].minutesWithVisits, 0);
+    EXPECT_EQ(visiting[1].coinsByThen, 0);
+    EXPECT_EQ(visiting[1].levelsCoinsAsCash, 2) << "500 + 2 x 600 covers 1500";
 }
 
 TEST(Economy, AVisitsValueFollowsTheRewardScenesOwnGames) {
