@@ -32,11 +32,7 @@ int RunHeadless(const CommandLine& cl) {
     if (cl.autoplay || cl.parTimes) {
         // The report is the output; the game's own info lines would bury it.
         if (!cl.verbose)
-            Log::SetSink([](LogLevel level, std::string_view text) {
-                if (level == LogLevel::Error)
-                    std::fprintf(stderr, "[error] %.*s\n", static_cast<int>(text.size()),
-                                 text.data());
-            });
+            Log::SetSink(ErrorsOnlySink());
         automation::AutoplayOptions autoplay;
         autoplay.model = cl.model.value_or(0);
         autoplay.realScene = !cl.autoplayBare;

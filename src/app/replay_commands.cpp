@@ -8,6 +8,7 @@
 #include "automation/replay_file.h"
 #include "automation/replay_run.h"
 #include "core/log.h"
+#include "core/log_sinks.h"
 
 namespace stuntway {
 
@@ -42,11 +43,7 @@ int ReplayFromFile(const CommandLine& cl, RuntimeOptions options) {
     }
     // The verdict is the output; the game's own info lines would bury it.
     if (!cl.verbose)
-        Log::SetSink([](LogLevel level, std::string_view text) {
-            if (level == LogLevel::Error)
-                std::fprintf(stderr, "[error] %.*s\n", static_cast<int>(text.size()),
-                             text.data());
-        });
+        Log::SetSink(ErrorsOnlySink());
     options.seed = replay->seed;
     options.directStart.reset();
     Runtime runtime(options);

@@ -5,6 +5,7 @@
 #include "automation/economy_report.h"
 #include "automation/model_sweep.h"
 #include "core/log.h"
+#include "core/log_sinks.h"
 
 namespace stuntway {
 
@@ -69,10 +70,7 @@ std::optional<int> RunReportCommand(const CommandLine& cl, const RuntimeOptions&
     if (!cl.sweep && !cl.economy) return std::nullopt;
     // The report is the output; the game's own info lines would bury it.
     if (!cl.verbose)
-        Log::SetSink([](LogLevel level, std::string_view text) {
-            if (level == LogLevel::Error)
-                std::fprintf(stderr, "[error] %.*s\n", static_cast<int>(text.size()), text.data());
-        });
+        Log::SetSink(ErrorsOnlySink());
     return cl.sweep ? Sweep(cl, options) : Economy(cl, options);
 }
 

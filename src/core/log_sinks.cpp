@@ -94,4 +94,10 @@ Log::Sink ConsoleAndFileSink(std::shared_ptr<LogFile> file, bool verbose, std::F
     };
 }
 
+Log::Sink ErrorsOnlySink(std::FILE* console) {
+    return [console](LogLevel level, std::string_view text) {
+        if (level == LogLevel::Error) PrintLine(console, level, text);
+    };
+}
+
 }  // namespace stuntway

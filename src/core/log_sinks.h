@@ -53,4 +53,8 @@ bool ShownOnConsole(LogLevel level);
 Log::Sink ConsoleAndFileSink(std::shared_ptr<LogFile> file, bool verbose,
                              std::FILE* console = stderr);
 
+// The sink of a run whose report is the output (autoplay, replays, sweeps): only errors reach
+// `console`, so the game's own lines do not bury the report; no file.
+Log::Sink ErrorsOnlySink(std::FILE* console = stderr);
+
 }  // namespace stuntway

@@ -79,6 +79,11 @@ TEST_F(LogSinksTest, ConsoleKeepsToNoticesWarningsAndErrorsWhileTheFileKeepsEver
     }
 }
 
+TEST_F(LogSinksTest, AReportRunShowsOnlyItsErrors) {
+    WriteAll(ErrorsOnlySink(console));
+    EXPECT_EQ(Console(), "[error] player_Car: no failure controller\n");
+}
+
 TEST_F(LogSinksTest, TheFileRotatesAtItsCapAndAStartPastTheCapBeginsAfresh) {
     fs::path path = dir / "stuntway.log";
     const std::string line(60, 'x');
