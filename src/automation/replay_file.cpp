@@ -198,8 +198,14 @@ std::optional<ReplayFile> DecodeReplay(std::string_view bytes, std::string* why)
     const std::uint32_t checkCount = in.U32();
     if (in.Short() || checkCount > in.Left() / kCheckBytes)
         return Refuse(why, "truncated (it ends inside the state hashes)");
+    // Every `hashEvery` steps through the last input, none left out: a replay looks the hash of
+    // a step up by its place, so a gap would leave the later ones unchecked.
+    if (checkCount != inputCount / r.hashEvery)
+        return Refuse(why, "damaged (" + std::to_string(checkCount) + " state hash" +
+                               (checkCount == 1 ? "" : "es") + " for " +
+                               std::to_string(inputCount) + " steps)");
     r.checks.resize(checkCount);
-    std::uint32_t last = 0;
+    std::uint32_t due = 0;
     for (ReplayCheck& c : r.checks) {
         c.step = in.U32();
         c.hash.bodies = in.U64();
@@ -207,9 +213,9 @@ std::optional<ReplayFile> DecodeReplay(std::string_view bytes, std::string* why)
         c.hash.health = in.U64();
         c.hash.checkpoint = in.U64();
         c.hash.time = in.U64();
-        if (c.step <= last || c.step % r.hashEvery != 0 || c.step > inputCount)
+        due += r.hashEvery;
+        if (c.step != due)
             return Refuse(why, "damaged (a state hash at step " + std::to_string(c.step) + ")");
-        last = c.step;
     }
     const std::uint8_t finished = in.U8();
     r.outcome.finished = finished == 1;

@@ -53,7 +53,7 @@ struct ReplayFile {
     ReplayDriver driver = ReplayDriver::Autopilot;
     std::uint32_t hashEvery = kHashEvery;
     std::vector<DrivingInput> inputs;   ///< one per physics step, in order
-    std::vector<ReplayCheck> checks;    ///< ascending steps, each a multiple of hashEvery
+    std::vector<ReplayCheck> checks;    ///< after steps hashEvery, 2 x hashEvery, ... in order
     ReplayOutcome outcome;
 };
 

@@ -155,6 +155,9 @@ TEST(ReplayFileFormat, RefusesValuesOutOfRangeEvenUnderAGoodChecksum) {
         {"hash past the end", [](ReplayFile& r) { r.checks[1].step = 6; }, "step 6"},
         {"hashes out of order", [](ReplayFile& r) { std::swap(r.checks[0], r.checks[1]); },
          "state hash"},
+        // A replay finds the hash of step k at k / hashEvery - 1: a gap would hide every later one.
+        {"a hash left out", [](ReplayFile& r) { r.checks.erase(r.checks.begin()); },
+         "1 state hash for 5 steps"},
         {"finish time NaN", [](ReplayFile& r) { r.outcome.finishSeconds = kNan; }, "outcome"},
         {"more revives than failures", [](ReplayFile& r) { r.outcome.revives = 5; }, "outcome"},
         {"build id not text", [](ReplayFile& r) { r.buildId = "a\nb"; }, "not text"},
