@@ -11,6 +11,7 @@
 #include "game_flow/best_runs.h"
 #include "game_flow/saved_keys.h"
 #include "gameplay_fixture.h"
+#include "platform/failing_store.h"
 #include "platform/render.h"
 #include "vehicles/driving_hud.h"
 #include "vehicles/ghost_car.h"
@@ -131,17 +132,6 @@ TEST(BestRunFile, PoseIsInterpolatedOnTheClockAndHeldAtTheEnds) {
     EXPECT_EQ(BestRun{}.At(1, cursor).position.x, 0) << "an empty run is the origin";
 }
 
-// A memory store whose commits fail while `failCommits` is set.
-class RefusingStore : public MemorySettingsStore {
-public:
-    bool failCommits = false;
-    bool Commit() override {
-        if (!failCommits) return MemorySettingsStore::Commit();
-        Rollback();
-        return false;
-    }
-};
-
 class BestRunTest : public GameplayTest {
 protected:
     void SetUp() override {
@@ -163,7 +153,7 @@ protected:
         return Settings::GetInt(keys::BestTimeKey(mode, level, model), -1);
     }
 
-    RefusingStore refusing;
+    FailingStore refusing;
     fs::path dir;
 };
 
@@ -186,9 +176,9 @@ TEST_F(BestRunTest, OnlyAFasterFinishIsKeptAndEveryFailureIsReported) {
     EXPECT_FALSE(fs::exists(BestRunPath(1, 4, 2) + ".tmp"));
 
     // The save fails after the file was written: not reported as kept, the old time stays.
-    refusing.failCommits = true;
+    refusing.fail = true;
     EXPECT_EQ(StoreBestRun(StraightRun(1, 4, 2, 3)), BestRunSave::Failed);
-    refusing.failCommits = false;
+    refusing.fail = false;
     EXPECT_EQ(StoredMs(1, 4, 2), 4000);
 
     // The file cannot be written (its place is a directory): nothing changes.
@@ -331,9 +321,9 @@ TEST_F(GhostCarTest, DrivesTheBestRunSeeThroughAndTouchesNothing) {
     EXPECT_FALSE(ghost->Showing());
     EXPECT_EQ(Settings::GetInt(keys::kGhost, -1), 0);
     EXPECT_EQ(ghost->toggleLabel->text, "GHOST OFF");
-    refusing.failCommits = true;
+    refusing.fail = true;
     ghost->toggleGhost();
-    refusing.failCommits = false;
+    refusing.fail = false;
     EXPECT_TRUE(ghost->Showing()) << "shown for this drive";
     EXPECT_EQ(ghost->toggleLabel->text, "GHOST ON - NOT SAVED");
     EXPECT_EQ(Settings::GetInt(keys::kGhost, -1), 0);

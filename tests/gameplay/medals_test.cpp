@@ -4,26 +4,13 @@
 #include "game_flow/medals.h"
 #include "game_flow/saved_keys.h"
 #include "gameplay_fixture.h"
+#include "platform/failing_store.h"
 #include "vehicles/driving_hud.h"
 
 namespace stuntway::testing {
 namespace {
 
 const ParTimes kPar{59.64f, 60, 69, 81.5f};
-
-// A memory store whose commits fail while `failCommits` is set.
-class RefusingStore : public MemorySettingsStore {
-public:
-    bool failCommits = false;
-    bool Commit() override {
-        if (!failCommits) return MemorySettingsStore::Commit();
-        Rollback();
-        return false;
-    }
-    StoreFault LastFault() const override {
-        return failCommits ? StoreFault::Full : MemorySettingsStore::LastFault();
-    }
-};
 
 class MedalTest : public GameplayTest {
 protected:
@@ -158,11 +145,11 @@ TEST_F(MedalTest, TheFinishJudgesTheDrivingClockOnce) {
 }
 
 TEST_F(MedalTest, AMedalThatCouldNotBeStoredIsNotShownAsKept) {
-    RefusingStore refusing;
+    FailingStore refusing;
     Settings::Use(&refusing);
     Open();
     FinishMedal& card = Card();
-    refusing.failCommits = true;
+    refusing.fail = true;
     card.AwardFor(66);
     EXPECT_EQ(card.SaveResult(), MedalSave::Failed);
     EXPECT_EQ(card.medalText->text, "SILVER MEDAL - NOT SAVED");
@@ -170,7 +157,7 @@ TEST_F(MedalTest, AMedalThatCouldNotBeStoredIsNotShownAsKept) {
     EXPECT_GT(card.medalText->color.r, 0.9f);
     EXPECT_LT(card.medalText->color.g, 0.5f);
     EXPECT_EQ(card.nextText->text, "BEAT 1:00.0 FOR GOLD");
-    refusing.failCommits = false;
+    refusing.fail = false;
     EXPECT_FALSE(refusing.HasKey(keys::MedalKey(1, 4)));
     Settings::Use(&store);
 }

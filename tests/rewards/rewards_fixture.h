@@ -16,6 +16,7 @@
 #include "core/log.h"
 #include "core/time.h"
 #include "game_flow/saved_keys.h"
+#include "platform/failing_store.h"
 #include "platform/settings_store.h"
 #include "platform/ui.h"
 #include "rewards/coins_manager.h"
@@ -27,18 +28,6 @@
 #include "services/ads_test_setup.h"
 
 namespace stuntway::testing {
-
-// A memory store whose commits fail while `fail` is set.
-class FailingStore : public MemorySettingsStore {
-public:
-    bool fail = false;
-    bool Commit() override {
-        if (!fail) return MemorySettingsStore::Commit();
-        Rollback();
-        return false;
-    }
-    StoreFault LastFault() const override { return fail ? StoreFault::Full : StoreFault::None; }
-};
 
 class RewardsTest : public ::testing::Test {
 protected:

@@ -113,12 +113,7 @@ TEST_F(GhostWindowTest, TheLevelPanelShowsTheBestTimesOfTheModelInUse) {
     Settings::SetInt(keys::BestTimeKey(0, 0, 2), 62345);
     Settings::SetInt(keys::BestTimeKey(0, 1, 2), 71000);
     Settings::SetInt(keys::BestTimeKey(0, 2, 0), 50000);   // another model's
-    ASSERT_TRUE(FramesUntil([&] { return runtime->GetEngine().ActiveSceneName() == "User"; }, 20));
-    FramesUntil([] { return false; }, 0.3);
-    ASSERT_TRUE(GCHCI::inst);
-    GCHCI::inst->OnPlay();
-    GCHCI::inst->Rampstracks();
-    FramesUntil([] { return false; }, 0.5);
+    ASSERT_NO_FATAL_FAILURE(OpenRampsLevels());
     ASSERT_TRUE(Visible("BestTime1"));
     const VarietyShot shot = CaptureFrame<VarietyShot>("level_select_best_times.png");
     auto text = [&](const char* name) {

@@ -54,12 +54,7 @@ TEST_F(MedalsWindowTest, LevelSelectionShowsEachLevelsMedal) {
     Settings::SetInt(keys::MedalKey(0, 1), 2);
     Settings::SetInt(keys::MedalKey(0, 2), 1);
     Settings::SetInt(keys::MedalKey(0, 3), 3);
-    ASSERT_TRUE(FramesUntil([&] { return runtime->GetEngine().ActiveSceneName() == "User"; }, 20));
-    FramesUntil([] { return false; }, 0.3);
-    ASSERT_TRUE(GCHCI::inst);
-    GCHCI::inst->OnPlay();
-    GCHCI::inst->Rampstracks();
-    FramesUntil([] { return false; }, 0.5);
+    ASSERT_NO_FATAL_FAILURE(OpenRampsLevels());
     ASSERT_TRUE(Visible("Ramptrack"));
     VarietyShot shot = CaptureFrame<VarietyShot>("level_select_medals.png");
     LevelMedalBadges* badges = FindObjectOfType<LevelMedalBadges>().TryGet();

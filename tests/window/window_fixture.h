@@ -22,6 +22,7 @@
 #include "backends/sdl_gl/gl_renderer.h"
 #include "backends/sdl_gl/scene_renderer.h"
 #include "core/scene_object.h"
+#include "game_flow/main_menu.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/ui_layout.h"
@@ -92,6 +93,15 @@ protected:
         wo.width = width;
         wo.height = height;
         ASSERT_NO_FATAL_FAILURE(OpenWindow(o, wo));
+    }
+    // From the main menu to the mega ramps' level selection, the way a player clicks there.
+    void OpenRampsLevels() {
+        ASSERT_TRUE(FramesUntil([&] { return runtime->GetEngine().ActiveSceneName() == "User"; }, 20));
+        FramesUntil([] { return false; }, 0.3);
+        ASSERT_TRUE(GCHCI::inst);
+        GCHCI::inst->OnPlay();
+        GCHCI::inst->Rampstracks();
+        FramesUntil([] { return false; }, 0.5);
     }
     void TearDown() override {
         loop.reset();
