@@ -76,7 +76,7 @@ add_test(NAME sweep.summary_from_csv
          COMMAND ${CMAKE_COMMAND} "-DEXPECT=per mode.*\nall +27 .*\n27 runs\n"
                  "-DCOMMAND=$<TARGET_FILE:stuntway>;--sweep-summary;${sweep_csv}"
                  -P "${CMAKE_CURRENT_SOURCE_DIR}/window/expect_run.cmake")
-set_tests_properties(sweep.sample PROPERTIES FIXTURES_SETUP sweep_sample TIMEOUT 120
+set_tests_properties(sweep.sample PROPERTIES FIXTURES_SETUP sweep_sample TIMEOUT 300
   ENVIRONMENT "STUNTWAY_CONTENT_DIR=${STUNTWAY_CONTENT_DIR}")
 set_tests_properties(sweep.summary_from_csv PROPERTIES FIXTURES_REQUIRED sweep_sample)
 # The economy report: every level played, the mini-games read, a row per model with its
@@ -85,7 +85,8 @@ add_test(NAME economy.report
          COMMAND ${CMAKE_COMMAND} "-DEXPECT=Assumptions:.*\n +26 +15000 +287000 +[0-9]+ +[0-9.]+ "
                  "-DCOMMAND=$<TARGET_FILE:stuntway>;--headless;--seed;1;--economy;--csv;${CMAKE_CURRENT_BINARY_DIR}/economy.csv"
                  -P "${CMAKE_CURRENT_SOURCE_DIR}/window/expect_run.cmake")
-set_tests_properties(economy.report PROPERTIES TIMEOUT 120
+# An unoptimised, sanitised build plays the 45 levels several times slower than a release one.
+set_tests_properties(economy.report PROPERTIES TIMEOUT 480
   ENVIRONMENT "STUNTWAY_CONTENT_DIR=${STUNTWAY_CONTENT_DIR}")
 
 # Fuzzing the level parser with libFuzzer: a clang build of the track library and the fuzz
