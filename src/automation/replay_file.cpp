@@ -6,7 +6,9 @@
 #include <fstream>
 #include <system_error>
 
+#include "core/byte_stream.h"
 #include "core/data_file.h"
+#include "core/fnv1a.h"
 #include "game_flow/saved_keys.h"
 #include "track/level_data.h"
 
@@ -21,63 +23,6 @@ constexpr std::uint8_t kHandbrake = 1, kNitro = 2;
 constexpr std::uint32_t kMaxHashEvery = 100000;
 constexpr double kMaxSeconds = 1e6;
 constexpr std::int32_t kMaxCount = 1000000;
-
-class Writer {
-public:
-    void Raw(const void* p, std::size_t n) { mOut.append(static_cast<const char*>(p), n); }
-    void U8(std::uint8_t v) { mOut.push_back(static_cast<char>(v)); }
-    void U16(std::uint16_t v) { Uint(v, 2); }
-    void U32(std::uint32_t v) { Uint(v, 4); }
-    void U64(std::uint64_t v) { Uint(v, 8); }
-    void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
-    void F32(float v) { U32(std::bit_cast<std::uint32_t>(v)); }
-    void F64(double v) { U64(std::bit_cast<std::uint64_t>(v)); }
-    std::string& Bytes() { return mOut; }
-
-private:
-    void Uint(std::uint64_t v, int n) {
-        for (int i = 0; i < n; ++i) U8(static_cast<std::uint8_t>(v >> (8 * i)));
-    }
-    std::string mOut;
-};
-
-// Reads from the front of the bytes; once anything runs past the end every read gives 0 and
-// Short() turns true, so a truncated file is refused as one.
-class Reader {
-public:
-    explicit Reader(std::string_view bytes) : mBytes(bytes) {}
-    bool Short() const { return mShort; }
-    std::size_t Left() const { return mBytes.size() - mAt; }
-    std::size_t At() const { return mAt; }
-    std::string_view Take(std::size_t n) {
-        if (mShort || n > Left()) {
-            mShort = true;
-            return {};
-        }
-        std::string_view v = mBytes.substr(mAt, n);
-        mAt += n;
-        return v;
-    }
-    std::uint64_t Uint(int n) {
-        std::string_view b = Take(static_cast<std::size_t>(n));
-        std::uint64_t v = 0;
-        for (std::size_t i = 0; i < b.size(); ++i)
-            v |= static_cast<std::uint64_t>(static_cast<unsigned char>(b[i])) << (8 * i);
-        return v;
-    }
-    std::uint8_t U8() { return static_cast<std::uint8_t>(Uint(1)); }
-    std::uint16_t U16() { return static_cast<std::uint16_t>(Uint(2)); }
-    std::uint32_t U32() { return static_cast<std::uint32_t>(Uint(4)); }
-    std::uint64_t U64() { return Uint(8); }
-    std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
-    float F32() { return std::bit_cast<float>(U32()); }
-    double F64() { return std::bit_cast<double>(U64()); }
-
-private:
-    std::string_view mBytes;
-    std::size_t mAt = 0;
-    bool mShort = false;
-};
 
 std::uint64_t Checksum(std::string_view bytes) {
     Fnv1a h;
@@ -96,7 +41,7 @@ std::optional<ReplayFile> Refuse(std::string* why, std::string reason) {
 }  // namespace
 
 std::string EncodeReplay(const ReplayFile& r) {
-    Writer w;
+    ByteWriter w;
     w.Raw(kMagic, sizeof kMagic);
     w.U32(ReplayFile::kVersion);
     w.U64(r.seed);
@@ -138,7 +83,7 @@ std::string EncodeReplay(const ReplayFile& r) {
 std::optional<ReplayFile> DecodeReplay(std::string_view bytes, std::string* why) {
     if (bytes.size() > ReplayFile::kMaxBytes)
         return Refuse(why, "too large for a replay (" + std::to_string(bytes.size()) + " bytes)");
-    Reader in(bytes);
+    ByteReader in(bytes);
     if (in.Take(sizeof kMagic) != std::string_view(kMagic, sizeof kMagic))
         return Refuse(why, "not a replay file");
     const std::uint32_t version = in.U32();

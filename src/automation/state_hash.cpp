@@ -14,24 +14,6 @@
 
 namespace stuntway::automation {
 
-void Fnv1a::Bytes(const void* data, std::size_t size) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
-        mHash ^= p[i];
-        mHash *= kPrime;
-    }
-}
-
-void Fnv1a::U64(std::uint64_t v) {
-    // Little-endian byte order, so that a hash means the same on every machine.
-    unsigned char b[8];
-    for (int i = 0; i < 8; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
-    Bytes(b, sizeof b);
-}
-
-void Fnv1a::F32(float v) { U64(std::bit_cast<std::uint32_t>(v)); }
-void Fnv1a::F64(double v) { U64(std::bit_cast<std::uint64_t>(v)); }
-
 namespace {
 
 void HashVec(Fnv1a& h, const Vec3& v) {

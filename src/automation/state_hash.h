@@ -7,26 +7,14 @@
 #include <cstdint>
 #include <string>
 
+#include "core/fnv1a.h"
+
 namespace stuntway {
 class Engine;
 
 namespace automation {
 
-// 64-bit FNV-1a, fed piece by piece.
-class Fnv1a {
-public:
-    static constexpr std::uint64_t kOffset = 0xcbf29ce484222325ull;
-    static constexpr std::uint64_t kPrime = 0x100000001b3ull;
-
-    void Bytes(const void* data, std::size_t size);
-    void U64(std::uint64_t v);
-    void F32(float v);      ///< the bits, so -0 and 0 differ and a NaN hashes as itself
-    void F64(double v);
-    std::uint64_t Value() const { return mHash; }
-
-private:
-    std::uint64_t mHash = kOffset;
-};
+using ::stuntway::Fnv1a;
 
 struct StateHash {
     std::uint64_t bodies = 0, wheels = 0, health = 0, checkpoint = 0, time = 0;

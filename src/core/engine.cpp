@@ -1,10 +1,13 @@
 #include "core/engine.h"
 
+#include "core/fnv1a.h"
+
 #include <algorithm>
 #include <cassert>
 #include <chrono>
 
 #include "core/describe.h"
+#include "core/fnv1a.h"
 #include "core/log.h"
 #include "core/time.h"
 
@@ -339,9 +342,7 @@ SceneObject* Engine::FindByName(std::string_view name, bool includeInactive) con
 }
 
 unsigned Engine::TagBucket(std::string_view tag) {
-    std::uint32_t h = 2166136261u;  // FNV-1a
-    for (char ch : tag) h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
-    return h % kTagBuckets;
+    return Fnv1a32(tag.data(), tag.size()) % kTagBuckets;
 }
 
 SceneObject* Engine::FindWithTag(std::string_view tag) const {

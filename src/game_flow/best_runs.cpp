@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
+#include "core/byte_stream.h"
 #include "core/data_file.h"
+#include "core/fnv1a.h"
 #include "core/log.h"
 #include "game_flow/saved_keys.h"
 #include "kits/vehicle/vehicle_controller.h"
@@ -44,53 +47,6 @@ std::string LevelName(int mode, int level, int model) {
            std::to_string(model);
 }
 
-std::uint32_t Fnv1a(const std::uint8_t* data, std::size_t size) {
-    std::uint32_t h = 2166136261u;
-    for (std::size_t i = 0; i < size; ++i) {
-        h ^= data[i];
-        h *= 16777619u;
-    }
-    return h;
-}
-
-class Writer {
-public:
-    void U32(std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) mBytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    }
-    void F32(float f) {
-        std::uint32_t v;
-        std::memcpy(&v, &f, 4);
-        U32(v);
-    }
-    std::vector<std::uint8_t>& Bytes() { return mBytes; }
-
-private:
-    std::vector<std::uint8_t> mBytes;
-};
-
-// Reads from a buffer whose size was checked against the counts beforehand.
-class Reader {
-public:
-    explicit Reader(const std::uint8_t* data) : mData(data) {}
-    std::uint32_t U32() {
-        std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(mData[mAt + i]) << (8 * i);
-        mAt += 4;
-        return v;
-    }
-    float F32() {
-        std::uint32_t v = U32();
-        float f;
-        std::memcpy(&f, &v, 4);
-        return f;
-    }
-
-private:
-    const std::uint8_t* mData;
-    std::size_t mAt = 0;
-};
-
 bool Within(float v, float limit) { return std::isfinite(v) && std::fabs(v) <= limit; }
 
 std::optional<BestRun> Refuse(std::string* why, std::string reason) {
@@ -122,8 +78,8 @@ RunSample BestRun::At(double t, std::size_t& cursor) const {
 }
 
 std::vector<std::uint8_t> EncodeBestRun(const BestRun& run) {
-    Writer w;
-    for (char c : kMagic) w.Bytes().push_back(static_cast<std::uint8_t>(c));
+    ByteWriter w;
+    w.Raw(kMagic, 4);
     w.U32(kBestRunVersion);
     w.U32(static_cast<std::uint32_t>(run.mode));
     w.U32(static_cast<std::uint32_t>(run.level));
@@ -136,15 +92,16 @@ std::vector<std::uint8_t> EncodeBestRun(const BestRun& run) {
                         s.rotation.z, s.rotation.w, s.steer, s.rpm})
             w.F32(f);
     }
-    w.U32(Fnv1a(w.Bytes().data(), w.Bytes().size()));
-    return std::move(w.Bytes());
+    w.U32(Fnv1a32(w.Bytes().data(), w.Bytes().size()));
+    return {w.Bytes().begin(), w.Bytes().end()};
 }
 
 std::optional<BestRun> DecodeBestRun(const std::vector<std::uint8_t>& bytes, int mode, int level,
                                      int model, std::string* why) {
     if (bytes.size() < kHeaderBytes + kChecksumBytes) return Refuse(why, "is too short");
     if (std::memcmp(bytes.data(), kMagic, 4) != 0) return Refuse(why, "is not a best run");
-    Reader r(bytes.data() + 4);
+    const std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    ByteReader r(all.substr(4));
     const std::uint32_t version = r.U32();
     if (version != kBestRunVersion)
         return Refuse(why, "has version " + std::to_string(version) + ", not " +
@@ -162,7 +119,7 @@ std::optional<BestRun> DecodeBestRun(const std::vector<std::uint8_t>& bytes, int
         return Refuse(why, "is " + std::to_string(bytes.size()) + " bytes, not the " +
                                std::to_string(expected) + " its count needs");
     const std::size_t body = bytes.size() - kChecksumBytes;
-    if (Reader(bytes.data() + body).U32() != Fnv1a(bytes.data(), body))
+    if (ByteReader(all.substr(body)).U32() != Fnv1a32(bytes.data(), body))
         return Refuse(why, "fails its checksum");
 
     BestRun run;
