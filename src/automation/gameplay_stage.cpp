@@ -25,6 +25,12 @@ constexpr int kReviveFrames = 5;
 constexpr float kFallBelowStart = 200;
 }  // namespace
 
+bool RunToMainMenu(GameHost& host, const Engine& engine, float frameSeconds) {
+    for (int i = 0; i < kBootFrames && engine.ActiveSceneName() != "User"; ++i)
+        host.Frame(frameSeconds);
+    return engine.ActiveSceneName() == "User";
+}
+
 GameplayStage::GameplayStage(GameHost& host, Engine& engine, int mode, int level, int model,
                              float frameSeconds)
     : mHost(host), mEngine(engine), mMode(mode), mLevel(level), mModel(model),
@@ -32,8 +38,9 @@ GameplayStage::GameplayStage(GameHost& host, Engine& engine, int mode, int level
 
 std::string GameplayStage::Start(const LevelData& level) {
     mStartY = level.startPosition.y;
-    for (int i = 0; i < kBootFrames && mEngine.ActiveSceneName() != "User"; ++i)
-        mHost.Frame(mFrameSeconds);
+    if (!RunToMainMenu(mHost, mEngine, mFrameSeconds))
+        return "the game did not reach the main menu in " + std::to_string(kBootFrames) +
+               " frames";
     // The keys the menu sets, then "PlayMenu" and the showroom's select button; the car is the
     // active model tagged "Player".
     if (std::string refusal = AutoplayModelRefusal(mModel); !refusal.empty()) return refusal;

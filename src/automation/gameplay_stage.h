@@ -12,6 +12,10 @@ class Engine;
 namespace automation {
 class GameHost;
 
+// Frames of `frameSeconds` until the bootstrap hands over to the main menu "User", at most a
+// thousand; false when it never does.
+bool RunToMainMenu(GameHost& host, const Engine& engine, float frameSeconds);
+
 class GameplayStage : public AutoplayStage {
 public:
     // Plays `mode`/`level` with showroom model `model`; a frame is `frameSeconds` long.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "automation/gameplay_stage.h"
 #include "automation/script_runner.h"
 #include "core/engine.h"
 #include "core/scene_object.h"
@@ -23,7 +24,6 @@ namespace stuntway::automation {
 namespace {
 
 constexpr float kFrameSeconds = 0.02f;
-constexpr int kBootFrames = 1000;
 constexpr int kSceneFrames = 5;
 // The fortune wheel's twelve stops, 30 degrees apart (its sector angles).
 constexpr int kFortuneSectors = 12;
@@ -107,8 +107,10 @@ Haul Haul::operator*(double k) const { return {coins * k, diamonds * k, gems * k
 
 MiniGameValue MeasureMiniGames(GameHost& host, Engine& engine) {
     MiniGameValue value;
-    for (int i = 0; i < kBootFrames && engine.ActiveSceneName() != "User"; ++i)
-        host.Frame(kFrameSeconds);
+    if (!RunToMainMenu(host, engine, kFrameSeconds)) {
+        value.error = "the game did not reach the main menu";
+        return value;
+    }
     engine.LoadScene("Rewards");
     for (int i = 0; i < kSceneFrames; ++i) host.Frame(kFrameSeconds);
     Handle<Coins_manager> manager = FindObjectOfType<Coins_manager>();

@@ -199,6 +199,18 @@ TEST_F(AutoplayRun, EachStageMeetsAFailureItsOwnWay) {
     }
 }
 
+// A game whose bootstrap never hands over to the menu is not driven as if it had.
+TEST_F(AutoplayRun, TheGameplayStageSaysSoWhenTheGameNeverReachesTheMenu) {
+    Runtime runtime(Options(false));
+    automation::AutoplayOptions o;
+    o.realScene = true;
+    o.out = nullptr;
+    const automation::AutoplayResult r =
+        automation::AutoplayLevel(runtime, runtime.GetEngine(), 0, 0, o);
+    EXPECT_FALSE(r.finished);
+    EXPECT_NE(r.error.find("did not reach the main menu"), std::string::npos) << r.error;
+}
+
 TEST_F(AutoplayRun, TheBareStageCanBeLoadedAgainAfterItsDrive) {
     Runtime runtime(Options(false));
     automation::AutoplayOptions quiet;
