@@ -12,10 +12,6 @@ namespace {
 
 class BareCarLookTest : public VehicleTest {
 protected:
-    struct Run {
-        std::vector<Vec3> positions;
-        std::vector<Quat> rotations;
-    };
     // The kit's default car as the bare stage makes it, with or without its look.
     VehicleController& Car(bool withLook) {
         SceneObject& o = engine.CreateObject("Player");
@@ -28,18 +24,7 @@ protected:
         return car;
     }
     // Throttle, a weave and a brake; the pose at every step.
-    Run Drive(VehicleController& car) {
-        Run run;
-        for (int s = 0; s < 300; ++s) {
-            car.throttleInput = s < 220 ? 1.0f : 0.0f;
-            car.brakeInput = s >= 220 ? 1.0f : 0.0f;
-            car.steerInput = std::sin(s * 0.04f);
-            Step();
-            run.positions.push_back(Body(car).Position());
-            run.rotations.push_back(Body(car).Rotation());
-        }
-        return run;
-    }
+    Run Drive(VehicleController& car) { return DriveWeaving(car, 300, 220, 0.04f); }
 };
 
 TEST_F(BareCarLookTest, TheKitCarHasABodyAndFourWheelsAndDrivesBitIdentically) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "kits/vehicle/vehicle_controller.h"
 #include "kits/vehicle/wheel_collider.h"
@@ -41,6 +42,25 @@ protected:
     void Settle(VehicleController& car, float seconds = 1.5f) {
         car.throttleInput = car.brakeInput = car.steerInput = 0;
         Step(static_cast<int>(seconds / Time::FixedDeltaTime()));
+    }
+    // The poses of a drive, one per step.
+    struct Run {
+        std::vector<Vec3> positions;
+        std::vector<Quat> rotations;
+    };
+    // Throttle for `brakeFrom` steps, then the brake, weaving by sin(step * `weave`) all along;
+    // the pose at every one of `steps` steps.
+    Run DriveWeaving(VehicleController& car, int steps, int brakeFrom, float weave) {
+        Run run;
+        for (int s = 0; s < steps; ++s) {
+            car.throttleInput = s < brakeFrom ? 1.0f : 0.0f;
+            car.brakeInput = s >= brakeFrom ? 1.0f : 0.0f;
+            car.steerInput = std::sin(static_cast<float>(s) * weave);
+            Step();
+            run.positions.push_back(Body(car).Position());
+            run.rotations.push_back(Body(car).Rotation());
+        }
+        return run;
     }
     // How far the car's up axis leans from the world's, degrees.
     float Tilt(VehicleController& car) {

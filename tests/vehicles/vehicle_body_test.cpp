@@ -127,23 +127,9 @@ TEST(VehicleBodies, RimsFaceOutwardsOnBothSides) {
 
 class VehicleLookDrive : public VehicleTest {
 protected:
-    struct Run {
-        std::vector<Vec3> positions;
-        std::vector<Quat> rotations;
-    };
     // Throttle, a weave and a brake; the pose at every step.
     Run Drive(SceneObject& root) {
-        auto& car = *root.GetComponent<VehicleController>();
-        Run run;
-        for (int s = 0; s < 260; ++s) {
-            car.throttleInput = s < 200 ? 1.0f : 0.0f;
-            car.brakeInput = s >= 200 ? 1.0f : 0.0f;
-            car.steerInput = std::sin(s * 0.05f);
-            Step();
-            run.positions.push_back(Body(car).Position());
-            run.rotations.push_back(Body(car).Rotation());
-        }
-        return run;
+        return DriveWeaving(*root.GetComponent<VehicleController>(), 260, 200, 0.05f);
     }
     // The model as BuildVehicleModel makes it, without a body or wheels to see.
     SceneObject& Unseen(const VehicleModel& m, SceneObject& parent) {
