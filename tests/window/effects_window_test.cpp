@@ -36,13 +36,6 @@ protected:
         WindowTest::TearDown();
     }
     Engine& GetEngine() { return runtime->GetEngine(); }
-    void ExpectDrawn(const Shot& s) {
-        std::size_t colours;
-        double spread;
-        s.Measure(colours, spread);
-        EXPECT_GT(colours, 300u);
-        EXPECT_GT(spread, 20);
-    }
 };
 
 TEST_F(EffectsWindowTest, SlideNitroLandingAndWreckAreDrawn) {

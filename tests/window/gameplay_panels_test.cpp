@@ -23,10 +23,6 @@ protected:
         GCPlayUI::inst->ModleSelctionBtn();
         FramesUntil([] { return false; }, 0.3);
     }
-    bool Visible(const char* name) {
-        SceneObject* o = runtime->GetEngine().FindByName(name, true);
-        return o && o->ActiveInHierarchy();
-    }
 };
 
 TEST_F(GameplayPanelsTest, CompletionPanelAfterADoubledReward) {

@@ -37,19 +37,7 @@ protected:
         auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < until) ASSERT_TRUE(loop->Frame());
     }
-    bool Visible(const char* name) {
-        SceneObject* o = GetEngine().FindByName(name, true);
-        return o && o->ActiveInHierarchy();
-    }
     Shot Capture(const char* saveAs) { return CaptureFrame<Shot>(saveAs); }
-    void ExpectDrawn(const Shot& s) {
-        std::size_t colours;
-        double spread;
-        s.Measure(colours, spread);
-        EXPECT_GT(colours, 300u);
-        EXPECT_GT(spread, 20);
-    }
-
 };
 
 TEST_F(GameplayWindowTest, ShowroomDrivingReviveAndCompletionAreDrawn) {

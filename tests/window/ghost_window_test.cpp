@@ -29,10 +29,6 @@ protected:
         UseBestRunDirectory("");
         fs::remove_all(dir);
     }
-    bool Visible(const char* name) {
-        SceneObject* o = runtime->GetEngine().FindByName(name, true);
-        return o && o->ActiveInHierarchy();
-    }
     // Pixels whose colour differs by more than a little between two shots of the same size.
     static int Differing(const VarietyShot& a, const VarietyShot& b) {
         int n = 0;

@@ -15,10 +15,6 @@ namespace {
 
 class MedalsWindowTest : public WindowTest {
 protected:
-    bool Visible(const char* name) {
-        SceneObject* o = runtime->GetEngine().FindByName(name, true);
-        return o && o->ActiveInHierarchy();
-    }
     std::optional<Rect> RectOfImage(const Image* image) {
         for (const UiElement& e : ResolveUi(static_cast<float>(Screen::Width()),
                                             static_cast<float>(Screen::Height())))

@@ -94,6 +94,19 @@ protected:
         wo.height = height;
         ASSERT_NO_FATAL_FAILURE(OpenWindow(o, wo));
     }
+    // Whether the object named `name` is there and shown.
+    bool Visible(const char* name) {
+        SceneObject* o = runtime->GetEngine().FindByName(name, true);
+        return o && o->ActiveInHierarchy();
+    }
+    // A picture with something in it: many colours, spread well apart.
+    void ExpectDrawn(const VarietyShot& s) {
+        std::size_t colours;
+        double spread;
+        s.Measure(colours, spread);
+        EXPECT_GT(colours, 300u);
+        EXPECT_GT(spread, 20);
+    }
     // From the main menu to the mega ramps' level selection, the way a player clicks there.
     void OpenRampsLevels() {
         ASSERT_TRUE(FramesUntil([&] { return runtime->GetEngine().ActiveSceneName() == "User"; }, 20));

@@ -58,10 +58,6 @@ protected:
             ASSERT_TRUE(loop->Frame());
         ASSERT_EQ(runtime->GetEngine().ActiveSceneName(), name);
     }
-    bool Visible(const char* name) {
-        SceneObject* o = runtime->GetEngine().FindByName(name, true);
-        return o && o->ActiveInHierarchy();
-    }
     Rect RectOf(const char* name) {
         for (const UiElement& e : ResolveUi(static_cast<float>(Screen::Width()),
                                             static_cast<float>(Screen::Height())))
@@ -90,7 +86,6 @@ protected:
             ASSERT_TRUE(loop->Frame());
         }
     }
-
 };
 
 // Many colours and real contrast: a drawn menu, not a cleared or one-colour screen.
