@@ -93,6 +93,10 @@ void GhostCar::Load() {
     AddBodyRenderers(look, model);
     MakeSeeThrough(look, alpha);
     mLook = &look;
+    mWheels.clear();
+    for (const char* name : VehicleController::kWheelNames)
+        if (SceneObject* wheel = look.FindChild(name); wheel && wheel->ChildCount() > 0)
+            mWheels.push_back({Handle<SceneObject>(&wheel->Child(0)), name[5] == 'F'});
     mCursor = 0;
     mSpinDegrees = 0;
     mLastT = 0;
@@ -106,15 +110,11 @@ void GhostCar::Pose(double t) {
     const double step = std::clamp(t - mLastT, 0.0, 1.0);
     mSpinDegrees = std::fmod(mSpinDegrees + s.rpm * 6.0 * step, 360.0);
     mLastT = t;
-    SceneObject* look = mLook.TryGet();
-    for (const char* name : VehicleController::kWheelNames) {
-        SceneObject* wheel = look ? look->FindChild(name) : nullptr;
-        if (!wheel || wheel->ChildCount() == 0) continue;
-        const bool front = name[5] == 'F';
-        wheel->Child(0).Pose().SetLocalRotation(
-            Quat::AngleAxis(front ? s.steer : 0.0f, Vec3::Up()) *
-            Quat::AngleAxis(static_cast<float>(mSpinDegrees), Vec3::Right()));
-    }
+    for (const Wheel& w : mWheels)
+        if (SceneObject* visual = w.visual.TryGet())
+            visual->Pose().SetLocalRotation(
+                Quat::AngleAxis(w.front ? s.steer : 0.0f, Vec3::Up()) *
+                Quat::AngleAxis(static_cast<float>(mSpinDegrees), Vec3::Right()));
 }
 
 void GhostCar::OnLateFrame() {

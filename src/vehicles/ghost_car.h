@@ -60,6 +60,12 @@ private:
     std::size_t mCursor = 0;
     double mLastT = 0, mSpinDegrees = 0;
     Handle<SceneObject> mLook;
+    // The look's wheel visuals, found once when it is built (front ones steer).
+    struct Wheel {
+        Handle<SceneObject> visual;
+        bool front = false;
+    };
+    std::vector<Wheel> mWheels;
     TaggedObject mPlayer{"Player"};
 };
 
