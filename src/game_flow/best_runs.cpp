@@ -38,8 +38,7 @@ std::string& Directory() {
 }
 
 bool IsLevel(int mode, int level, int model) {
-    return mode >= 0 && mode < keys::kModeCount && level >= 0 && level < kLevelsPerMode &&
-           model >= 0 && model < keys::kModelCount;
+    return IsLevelPlace(mode, level) && model >= 0 && model < keys::kModelCount;
 }
 
 std::string LevelName(int mode, int level, int model) {

@@ -9,21 +9,13 @@
 #include "vehicles/driving_hud.h"
 
 namespace stuntway {
-namespace {
-
-bool IsLevel(int mode, int level) {
-    return mode >= 0 && mode < kModeCount && level >= 0 && level < kLevelsPerMode;
-}
-
-}  // namespace
-
 Medal SavedMedal(int mode, int level) {
-    if (!IsLevel(mode, level)) return Medal::None;
+    if (!IsLevelPlace(mode, level)) return Medal::None;
     return MedalFromNumber(Settings::GetInt(keys::MedalKey(mode, level)));
 }
 
 MedalSave StoreMedal(int mode, int level, Medal medal) {
-    if (!IsLevel(mode, level)) {
+    if (!IsLevelPlace(mode, level)) {
         Log::Error("a medal for level " + std::to_string(mode) + "-" + std::to_string(level) +
                    ", which does not exist, was not stored");
         return MedalSave::Failed;

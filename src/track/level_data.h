@@ -96,6 +96,10 @@ LevelData ParseLevel(const std::string& text, const std::string& label, std::str
 std::string LevelFilePath(int mode, int level);
 inline constexpr int kLevelsPerMode = 15;
 inline constexpr int kModeCount = 3;
+// Whether `mode` and `level` name one of the game's levels.
+inline bool IsLevelPlace(int mode, int level) {
+    return mode >= 0 && mode < kModeCount && level >= 0 && level < kLevelsPerMode;
+}
 
 const char* SegmentTypeName(SegmentType type);
 const char* PlacedTypeName(PlacedType type);
