@@ -145,6 +145,39 @@ TEST(UnitShapesTest, ClosedShapesFaceOutwardsByTheGamesRule) {
     EXPECT_FALSE(sdl_gl::ShapeIsClosed(MeshShape::Custom));
 }
 
+TEST(ShareCornersTest, OneVertexPerPositionAndNormalWithTheCornersInOrder) {
+    // Two triangles of one flat square share an edge; a third on the same corners but facing
+    // another way shares nothing with them.
+    sdl_gl::MeshData d;
+    auto corner = [&](float x, float z, float ny) {
+        d.interleaved.insert(d.interleaved.end(), {x, 0, z, 0, ny, 0});
+    };
+    corner(0, 0, 1), corner(1, 0, 1), corner(1, 1, 1);
+    corner(0, 0, 1), corner(1, 1, 1), corner(0, 1, 1);
+    corner(0, 0, -1), corner(1, 1, -1), corner(1, 0, -1);
+    const sdl_gl::SharedCorners shared = sdl_gl::ShareCorners(d);
+    EXPECT_EQ(shared.vertices.size(), 7u * 6);
+    ASSERT_EQ(shared.indices.size(), 9u);
+    for (std::size_t c = 0; c < shared.indices.size(); ++c)
+        for (int k = 0; k < 6; ++k)
+            EXPECT_EQ(shared.vertices[shared.indices[c] * 6 + k], d.interleaved[c * 6 + k])
+                << "corner " << c;
+
+    // Every unit shape draws the same corners by index as it did one by one.
+    for (MeshShape shape : {MeshShape::Box, MeshShape::Ramp, MeshShape::Cylinder,
+                            MeshShape::Sphere, MeshShape::Plane}) {
+        const sdl_gl::MeshData unit = sdl_gl::BuildShape(shape);
+        const sdl_gl::SharedCorners s = sdl_gl::ShareCorners(unit);
+        ASSERT_EQ(s.indices.size(), unit.interleaved.size() / 6);
+        EXPECT_LT(s.vertices.size(), unit.interleaved.size());
+        bool same = true;
+        for (std::size_t c = 0; c < s.indices.size(); ++c)
+            for (int k = 0; k < 6; ++k)
+                same &= s.vertices[s.indices[c] * 6 + k] == unit.interleaved[c * 6 + k];
+        EXPECT_TRUE(same) << static_cast<int>(shape);
+    }
+}
+
 TEST(MipChainTest, HalvesToOneTexelAveragingAndRejectsAShortPicture) {
     // 3 x 2: one red column, two white ones; the odd column repeats at the edge.
     std::vector<std::uint8_t> px = {255, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255,

@@ -1,7 +1,13 @@
 #include "backends/sdl_gl/mesh_library.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+
+#include "core/fnv1a.h"
 
 namespace stuntway::sdl_gl {
 namespace {
@@ -153,15 +159,17 @@ MeshData BuildTriangles(const TriangleMesh& mesh) {
     return d;
 }
 
-GpuMesh MeshLibrary::Upload(const MeshData& data) {
-    GpuMesh m;
-    m.vertexCount = static_cast<GLsizei>(data.interleaved.size() / 6);
-    glGenVertexArrays(1, &m.vao);
-    glGenBuffers(1, &m.vbo);
-    glBindVertexArray(m.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.interleaved.size() * sizeof(float)),
-                 data.interleaved.data(), GL_STATIC_DRAW);
+namespace {
+// A corner by the bits of its position and normal.
+using Corner = std::array<std::uint32_t, 6>;
+struct CornerHash {
+    std::size_t operator()(const Corner& k) const {
+        Fnv1a hash;
+        hash.Bytes(k.data(), sizeof k);
+        return static_cast<std::size_t>(hash.Value());
+    }
+};
+void PointVertices() {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
@@ -171,6 +179,49 @@ GpuMesh MeshLibrary::Upload(const MeshData& data) {
         glEnableVertexAttribArray(InstanceLayout::kFirstLocation + i);
         glVertexAttribDivisor(InstanceLayout::kFirstLocation + i, 1);
     }
+}
+}  // namespace
+
+SharedCorners ShareCorners(const MeshData& data) {
+    SharedCorners out;
+    const std::vector<float>& corners = data.interleaved;
+    const std::size_t count = corners.size() / 6;
+    out.indices.reserve(count);
+    std::unordered_map<Corner, std::uint32_t, CornerHash> seen;
+    seen.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        Corner key;
+        std::memcpy(key.data(), &corners[i * 6], sizeof key);
+        auto [it, added] = seen.emplace(key, static_cast<std::uint32_t>(out.vertices.size() / 6));
+        if (added) out.vertices.insert(out.vertices.end(), &corners[i * 6], &corners[i * 6] + 6);
+        out.indices.push_back(it->second);
+    }
+    return out;
+}
+
+GpuMesh MeshLibrary::Upload(const MeshData& data) {
+    GpuMesh m;
+    m.vertexCount = static_cast<GLsizei>(data.interleaved.size() / 6);
+    const SharedCorners shared = ShareCorners(data);
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ibo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shared.vertices.size() * sizeof(float)),
+                 shared.vertices.data(), GL_STATIC_DRAW);
+    PointVertices();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    if (shared.vertices.size() / 6 <= 65536) {
+        std::vector<std::uint16_t> narrow(shared.indices.begin(), shared.indices.end());
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(narrow.size() * 2),
+                     narrow.data(), GL_STATIC_DRAW);
+        m.indexType = GL_UNSIGNED_SHORT;
+    } else {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shared.indices.size() * 4),
+                     shared.indices.data(), GL_STATIC_DRAW);
+        m.indexType = GL_UNSIGNED_INT;
+    }
     glBindVertexArray(0);
     m.bounds = Bounds::Around(data.interleaved.data(), static_cast<std::size_t>(m.vertexCount), 6);
     return m;
@@ -179,6 +230,7 @@ GpuMesh MeshLibrary::Upload(const MeshData& data) {
 void MeshLibrary::Free(GpuMesh& m) {
     if (m.vbo) glDeleteBuffers(1, &m.vbo);
     if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    if (m.ibo) glDeleteBuffers(1, &m.ibo);
     m = {};
 }
 

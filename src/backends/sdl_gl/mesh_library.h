@@ -5,6 +5,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -16,8 +17,9 @@
 namespace stuntway::sdl_gl {
 
 struct GpuMesh {
-    GLuint vao = 0, vbo = 0;
-    GLsizei vertexCount = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei vertexCount = 0;         ///< corners: three per triangle
+    GLenum indexType = GL_UNSIGNED_SHORT;   ///< of the corners' indices in ibo
     Bounds bounds;                   ///< local frame
 };
 
@@ -36,10 +38,20 @@ struct InstanceLayout {
     static void Append(std::vector<float>& out, const Mat4& model, const MeshRenderer& renderer);
 };
 
-// Positions and normals, three vertices per triangle (flat where faces meet at edges).
+// Positions and normals, three vertices per triangle (flat where faces meet at edges). Uploaded,
+// the corners that are the same vertex share one, drawn by index.
 struct MeshData {
     std::vector<float> interleaved;  ///< x y z nx ny nz per vertex
 };
+
+// The corners that are the same vertex (position and normal, bit for bit) as one: a software
+// rasteriser shades each vertex of a draw once, not once per corner. `indices` lists the corners
+// in their order.
+struct SharedCorners {
+    std::vector<float> vertices;     ///< x y z nx ny nz per vertex
+    std::vector<std::uint32_t> indices;
+};
+SharedCorners ShareCorners(const MeshData& data);
 
 // The unit shape's triangles (render.h gives the sizes); empty for Custom. The closed shapes
 // (box, ramp, cylinder, sphere) wind every triangle to face outwards (render.h); the plane is

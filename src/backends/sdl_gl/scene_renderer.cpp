@@ -582,8 +582,8 @@ void SceneRenderer::DrawBatches(std::vector<const Item*>& items, bool sortByMesh
         }
         glBindVertexArray(it.mesh->vao);
         InstanceLayout::Point(first);
-        glDrawArraysInstanced(GL_TRIANGLES, 0, it.mesh->vertexCount,
-                              static_cast<GLsizei>(end - first));
+        glDrawElementsInstanced(GL_TRIANGLES, it.mesh->vertexCount, it.mesh->indexType, nullptr,
+                                static_cast<GLsizei>(end - first));
         ++mStats.drawCalls;
         const long long triangles = static_cast<long long>(it.mesh->vertexCount / 3) * (end - first);
         mStats.triangles += triangles;

@@ -138,8 +138,9 @@ private:
     MeshLibrary mMeshes;
     ParticleRenderer mParticles;
     SceneStats mStats;
-    // Triangles sent since the last flush: about half of what a busy frame sends.
-    static constexpr long long kFlushTriangles = 8000;
+    // Triangles sent since the last flush: a few draws' worth, so that the raster threads start
+    // early; each flush costs the rasteriser a new scene, so not much less.
+    static constexpr long long kFlushTriangles = 2500;
     long long mSinceFlush = 0;
     // Kept between frames so that a frame allocates nothing.
     std::vector<Item> mItems;
