@@ -110,6 +110,8 @@ std::unique_ptr<WindowLoop> WindowLoop::Open(const std::function<Runtime*()>& se
     if (!p.renderer.Init(sdl_gl::GlslDialect::Core330, error)) return nullptr;
     if (!p.overlay.Init(p.window->NativeWindow(), p.window->NativeContext(), error)) return nullptr;
     Engine& engine = runtime->GetEngine();
+    // The renderer is one of the loop's parts: the call cannot outlive the loop.
+    p.renderer.SetBeforeWindowDraw([raw = loop.get()] { raw->PresentPending(); });
     engine.AddSystem(&p.renderer);
     engine.AddSystem(&p.overlay);
     App::Use(&p.app);
@@ -196,11 +198,12 @@ bool WindowLoop::Frame() {
         mHaveCapture = true;
         mCaptureNext = false;
     }
-    auto presentStart = Clock::now();
-    // Software rasterisers do the real work here; finishing it separates it from the swap wait.
-    p.window->FinishGpu();
-    p.window->Swap();
-    double presentMs = Ms(Clock::now() - presentStart);
+    // Normally the next frame's draw presents this one; a frame that drew nothing presents the
+    // one before it here.
+    if (mPresentPending) PresentPending();
+    mPresentPending = true;
+    const double presentMs = mPresentMs;
+    mPresentMs = 0;
     double busyMs = Ms(Clock::now() - start);
 
     if (p.lastStart != Clock::time_point{}) mAllFrames.Add(Ms(start - p.lastStart));
@@ -231,6 +234,16 @@ bool WindowLoop::Frame() {
         if (elapsed < period) std::this_thread::sleep_for(period - elapsed);
     }
     return true;
+}
+
+void WindowLoop::PresentPending() {
+    if (!mPresentPending) return;
+    mPresentPending = false;
+    auto presentStart = Clock::now();
+    // Software rasterisers do the real work here; finishing it separates it from the swap wait.
+    mParts->window->FinishGpu();
+    mParts->window->Swap();
+    mPresentMs += Ms(Clock::now() - presentStart);
 }
 
 FrameTimes WindowLoop::Times() const {

@@ -113,6 +113,11 @@ private:
     std::int64_t mLastTicks = 0;
     FrameTimes mTimes;
     bool mSumsReset = true;
+    // The frame drawn last waits to be presented until the next one has done its game step and
+    // sent its shadow maps: the rasteriser finishes it meanwhile instead of idling.
+    bool mPresentPending = false;
+    double mPresentMs = 0;           ///< spent presenting in this frame
+    void PresentPending();
     FrameTimeHistogram mAllFrames;
     int mFpsCap = -1;
 };

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backends/sdl_gl/scene_renderer.h"
@@ -23,6 +25,10 @@ public:
     double LastRenderSeconds() const { return mLastSeconds; }
     const SceneStats& Stats() const { return mScene.Stats(); }
     void SetQuality(const GraphicsQualityLevel& level) { mScene.SetQuality(level); }
+    // See SceneRenderer::SetBeforeWindowDraw.
+    void SetBeforeWindowDraw(std::function<void()> call) {
+        mScene.SetBeforeWindowDraw(std::move(call));
+    }
     std::size_t LastUiElements() const { return mUiCount; }
 
 private:

@@ -475,9 +475,10 @@ bool SceneRenderer::BuildLit(std::string* error) {
 
 void SceneRenderer::Draw(const Camera* camera, int width, int height) {
     mStats = {};
-    glViewport(0, 0, width, height);
     // Built for the first frame with a camera: the splash and menus come up without waiting.
     if (!camera || width <= 0 || height <= 0 || !BuildPrograms()) {
+        if (mBeforeWindowDraw) mBeforeWindowDraw();
+        glViewport(0, 0, width, height);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
@@ -507,6 +508,7 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height) {
     glDisable(GL_BLEND);
 
     if (mShadows.Ready() && mMoving.Ready()) ShadowPass(mItems, box, lighting);
+    if (mBeforeWindowDraw) mBeforeWindowDraw();
     glViewport(0, 0, width, height);
     MainPass(mItems, view, lighting);
     glDisable(GL_CULL_FACE);

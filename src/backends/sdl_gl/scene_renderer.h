@@ -6,7 +6,9 @@
 
 #include <epoxy/gl.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backends/sdl_gl/culling.h"
@@ -49,6 +51,9 @@ public:
     void Draw(const Camera* camera, int width, int height);
     const SceneStats& Stats() const { return mStats; }
     MeshLibrary& Meshes() { return mMeshes; }
+    // Called by each Draw once it has done what needs no window (the scene gathered, the shadow
+    // maps sent) and before it draws into the window: where the last frame can be presented.
+    void SetBeforeWindowDraw(std::function<void()> call) { mBeforeWindowDraw = std::move(call); }
 
 private:
     struct Item {
@@ -138,6 +143,7 @@ private:
     MeshLibrary mMeshes;
     ParticleRenderer mParticles;
     SceneStats mStats;
+    std::function<void()> mBeforeWindowDraw;
     // Triangles sent since the last flush: a few draws' worth, so that the raster threads start
     // early; each flush costs the rasteriser a new scene, so not much less.
     static constexpr long long kFlushTriangles = 2500;
