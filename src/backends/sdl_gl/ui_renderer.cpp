@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "backends/sdl_gl/sprites.h"
 #include "core/log.h"
 #include "core/scene_object.h"
 
@@ -35,9 +34,23 @@ void main() {
 }
 )";
 
+// The same colour as a white texel would give, without the texture read.
+const char* kSolidFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 oColor;
+void main() {
+    oColor = vec4(vColor.rgb * vColor.a, vColor.a);
+}
+)";
+
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(Clamp01(v) * 255)); }
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+Color FromBytes(const std::array<std::uint8_t, 4>& c) {
+    return {c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, c[3] / 255.0f};
+}
 
 // A picture's sizes and slicing, without its pixels.
 PictureData Layout(const PictureData& p) {
@@ -64,15 +77,17 @@ UiRenderer::~UiRenderer() {
     for (auto& [name, s] : mSprites)
         if (s.texture) glDeleteTextures(1, &s.texture);
     if (mFallback.texture) glDeleteTextures(1, &mFallback.texture);
-    if (mWhite) glDeleteTextures(1, &mWhite);
     if (mVbo) glDeleteBuffers(1, &mVbo);
     if (mVao) glDeleteVertexArrays(1, &mVao);
 }
 
 bool UiRenderer::Init(GlslDialect dialect, std::string* error) {
-    if (!mProgram.Build(kVertex, kFragment, dialect, error)) return false;
+    if (!mProgram.Build(kVertex, kFragment, dialect, error) ||
+        !mSolid.Build(kVertex, kSolidFragment, dialect, error))
+        return false;
     mScreenLoc = mProgram.Uniform("uScreen");
     mTexLoc = mProgram.Uniform("uTex");
+    mSolidScreenLoc = mSolid.Uniform("uScreen");
     glGenVertexArrays(1, &mVao);
     glGenBuffers(1, &mVbo);
     glBindVertexArray(mVao);
@@ -87,13 +102,11 @@ bool UiRenderer::Init(GlslDialect dialect, std::string* error) {
                           reinterpret_cast<void*>(offsetof(Vertex, r)));
     glBindVertexArray(0);
 
-    PictureData white;
-    white.width = white.height = 1;
-    white.rgba = {255, 255, 255, 255};
-    mWhite = Upload(white);
     PictureData fallback = RoundedFallback();
     mFallback.texture = Upload(fallback);
     mFallback.meta = Layout(fallback);
+    mFallback.centre = LookOfCentre(fallback);
+    mFallback.opaque = IsOpaque(fallback);
     mFonts.Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                 "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
     return true;
@@ -166,6 +179,8 @@ const UiRenderer::SpriteTexture& UiRenderer::Sprite(const std::string& name) {
     if (const PictureData* picture = Pictures::Find(name)) {
         s.texture = Upload(*picture);
         s.meta = Layout(*picture);
+        s.centre = LookOfCentre(*picture);
+        s.opaque = IsOpaque(*picture);
         // The texture holds the pixels now; nothing here reads them back.
         Pictures::ReleasePixels(name);
     }
@@ -174,14 +189,16 @@ const UiRenderer::SpriteTexture& UiRenderer::Sprite(const std::string& name) {
 
 // ---- geometry -------------------------------------------------------------------------------
 
-UiRenderer::Batch& UiRenderer::BatchFor(GLuint texture, bool scissor, const Rect& clip) {
+UiRenderer::Batch& UiRenderer::BatchFor(GLuint texture, bool blend, bool scissor,
+                                        const Rect& clip) {
     if (mBatches.empty() || mBatches.back().texture != texture ||
-        mBatches.back().scissor != scissor ||
+        mBatches.back().blend != blend || mBatches.back().scissor != scissor ||
         (scissor && (mBatches.back().clip.x != clip.x || mBatches.back().clip.y != clip.y ||
                      mBatches.back().clip.width != clip.width ||
                      mBatches.back().clip.height != clip.height))) {
         Batch b;
         b.texture = texture;
+        b.blend = blend;
         b.first = mVertices.size();
         b.scissor = scissor;
         b.clip = clip;
@@ -190,16 +207,22 @@ UiRenderer::Batch& UiRenderer::BatchFor(GLuint texture, bool scissor, const Rect
     return mBatches.back();
 }
 
-void UiRenderer::Triangle(const Vertex& a, const Vertex& b, const Vertex& c, GLuint texture) {
-    Batch& batch = BatchFor(texture, false, {});
+void UiRenderer::NoteShown(GLuint texture) {
+    if (texture && (mShown.empty() || mShown.back() != texture)) mShown.push_back(texture);
+}
+
+void UiRenderer::Triangle(const Vertex& a, const Vertex& b, const Vertex& c, Fill fill) {
+    const bool blend = !fill.opaque || a.a < 255 || b.a < 255 || c.a < 255;
+    Batch& batch = BatchFor(fill.texture, blend, false, {});
+    NoteShown(fill.shows);
     mVertices.push_back(a);
     mVertices.push_back(b);
     mVertices.push_back(c);
     batch.count += 3;
 }
 
-void UiRenderer::Quad(const Rect& r, float u0, float v0, float u1, float v1, Color c,
-                      GLuint texture, const Rect* clip) {
+void UiRenderer::Quad(const Rect& r, float u0, float v0, float u1, float v1, Color c, Fill fill,
+                      const Rect* clip) {
     // u0,v0 belong to the bottom-left corner and u1,v1 to the top-right one.
     Rect q = r;
     if (clip && !Intersect(r, *clip, q)) return;
@@ -212,7 +235,8 @@ void UiRenderer::Quad(const Rect& r, float u0, float v0, float u1, float v1, Col
     float x0 = q.x, y0 = q.y, x1 = q.x + q.width, y1 = q.y + q.height;
     Vertex bl{x0, y0, u(x0), v(y0), cr, cg, cb, ca}, br{x1, y0, u(x1), v(y0), cr, cg, cb, ca};
     Vertex tl{x0, y1, u(x0), v(y1), cr, cg, cb, ca}, tr{x1, y1, u(x1), v(y1), cr, cg, cb, ca};
-    Batch& batch = BatchFor(texture, false, {});
+    Batch& batch = BatchFor(fill.texture, !fill.opaque || ca < 255, false, {});
+    NoteShown(fill.shows);
     for (const Vertex& vert : {bl, br, tr, bl, tr, tl}) mVertices.push_back(vert);
     batch.count += 6;
 }
@@ -220,6 +244,10 @@ void UiRenderer::Quad(const Rect& r, float u0, float v0, float u1, float v1, Col
 void UiRenderer::SpriteQuads(const SpriteTexture& s, const Rect& r, float scale, const Rect& clip,
                              Color c) {
     const PictureData& m = s.meta;
+    const Fill textured{s.texture, s.opaque, s.texture};
+    // The centre's one colour, tinted, stands in for its texels.
+    const Fill solid{0, s.centre.rgba[3] == 255, s.texture};
+    const Color solidColor = Multiply(c, FromBytes(s.centre.rgba));
     if (m.cover && m.width > 0 && m.height > 0 && r.height > 0) {
         // Crop the picture to the rectangle's aspect, keeping its centre.
         float ra = r.width / r.height, ta = static_cast<float>(m.width) / m.height;
@@ -233,11 +261,12 @@ void UiRenderer::SpriteQuads(const SpriteTexture& s, const Rect& r, float scale,
             u0 = 0.5f - span / 2;
             u1 = 0.5f + span / 2;
         }
-        Quad(r, u0, v1, u1, v0, c, s.texture, &clip);
+        Quad(r, u0, v1, u1, v0, c, textured, &clip);
         return;
     }
     if (m.border <= 0 || m.width <= 0) {
-        Quad(r, 0, 1, 1, 0, c, s.texture, &clip);
+        if (s.centre.solid) Quad(r, 0, 1, 1, 0, solidColor, solid, &clip);
+        else Quad(r, 0, 1, 1, 0, c, textured, &clip);
         return;
     }
     float d = std::min({m.borderUnits * scale, r.width / 2, r.height / 2});
@@ -249,12 +278,23 @@ void UiRenderer::SpriteQuads(const SpriteTexture& s, const Rect& r, float scale,
     for (int iy = 0; iy < 3; ++iy)
         for (int ix = 0; ix < 3; ++ix) {
             Rect cell{xs[ix], ys[iy], xs[ix + 1] - xs[ix], ys[iy + 1] - ys[iy]};
-            Quad(cell, us[ix], vs[iy], us[ix + 1], vs[iy + 1], c, s.texture, &clip);
+            const bool centre = ix == 1 && iy == 1;
+            if (centre && s.centre.solid)
+                Quad(cell, us[ix], vs[iy], us[ix + 1], vs[iy + 1], solidColor, solid, &clip);
+            else
+                Quad(cell, us[ix], vs[iy], us[ix + 1], vs[iy + 1], c,
+                     Fill{s.texture, s.opaque || (centre && s.centre.opaque), s.texture}, &clip);
         }
 }
 
 void UiRenderer::RadialFill(const SpriteTexture& s, const Rect& r, float amount, Color c) {
-    // Clockwise from the top, a fan of thin triangles out to the rectangle's edge.
+    // Clockwise from the top, a fan of thin triangles out to the rectangle's edge. A picture of
+    // one colour throughout is that colour without its texture.
+    Fill fill{s.texture, s.opaque, s.texture};
+    if (s.centre.solid && s.meta.border <= 0 && !s.meta.cover) {
+        c = Multiply(c, FromBytes(s.centre.rgba));
+        fill = Fill{0, s.centre.rgba[3] == 255, s.texture};
+    }
     std::uint8_t cr = Byte(c.r), cg = Byte(c.g), cb = Byte(c.b), ca = Byte(c.a);
     float cx = r.x + r.width / 2, cy = r.y + r.height / 2;
     auto at = [&](float angle) {
@@ -269,7 +309,7 @@ void UiRenderer::RadialFill(const SpriteTexture& s, const Rect& r, float amount,
     const int steps = std::max(1, static_cast<int>(std::ceil(96 * amount)));
     float total = 2 * kPi * amount;
     for (int i = 0; i < steps; ++i)
-        Triangle(centre, at(total * i / steps), at(total * (i + 1) / steps), s.texture);
+        Triangle(centre, at(total * i / steps), at(total * (i + 1) / steps), fill);
 }
 
 // ---- widgets --------------------------------------------------------------------------------
@@ -280,7 +320,9 @@ void UiRenderer::DrawImage(const UiElement& e, const Image& image, Color tint) {
     const SpriteTexture* s = nullptr;
     SpriteTexture plain;
     if (image.sprite.empty()) {
-        plain.texture = mWhite;
+        // Plain rectangles are drawn as a white picture's solid centre: no texture at all.
+        plain.centre = {true, {255, 255, 255, 255}, true};
+        plain.opaque = true;
         s = &plain;
     } else {
         s = &Sprite(image.sprite);
@@ -307,7 +349,7 @@ void UiRenderer::DrawShine(const UiElement& e, const Image& image) {
     float centre = r.x + r.width * image.GetFloat("_TimeController");
     float half = r.width * image.GetFloat("_Width") * 0.5f;
     float slant = r.height * 0.35f;
-    Batch& batch = BatchFor(mWhite, true, r);
+    Batch& batch = BatchFor(0, true, true, r);
     std::uint8_t a = 90;
     Vertex v0{centre - half - slant, r.y, 0.5f, 0.5f, 255, 255, 255, a};
     Vertex v1{centre + half - slant, r.y, 0.5f, 0.5f, 255, 255, 255, a};
@@ -359,7 +401,7 @@ void UiRenderer::DrawText(const UiElement& e, const Text& text) {
                 if (mFonts.Glyph(text.bold, px, cp, g)) {
                     float gx = std::round(pen) + g.x0;
                     Rect q{gx, baseline - g.y1, g.x1 - g.x0, g.y1 - g.y0};
-                    Quad(q, g.u0, g.v1, g.u1, g.v0, c, mFonts.Texture());
+                    Quad(q, g.u0, g.v1, g.u1, g.v0, c, Fill{mFonts.Texture(), false});
                 }
                 pen += mFonts.Advance(text.bold, size, cp, next);
                 cp = next;
@@ -379,6 +421,7 @@ void UiRenderer::DrawText(const UiElement& e, const Text& text) {
 void UiRenderer::Draw(const std::vector<UiElement>& elements, int width, int height) {
     mVertices.clear();
     mBatches.clear();
+    mShown.clear();
     mFonts.BeginFrame();
     Button* pressed = UiPointerSystem::Pressed().TryGet();
     // Quads wholly off the screen (a panel waiting beside it) are left out, but for those of a
@@ -415,6 +458,8 @@ void UiRenderer::Draw(const std::vector<UiElement>& elements, int width, int hei
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glViewport(0, 0, width, height);
+    mSolid.Use();
+    glUniform2f(mSolidScreenLoc, static_cast<float>(width), static_cast<float>(height));
     mProgram.Use();
     glUniform2f(mScreenLoc, static_cast<float>(width), static_cast<float>(height));
     glUniform1i(mTexLoc, 0);
@@ -423,15 +468,25 @@ void UiRenderer::Draw(const std::vector<UiElement>& elements, int width, int hei
     glBindBuffer(GL_ARRAY_BUFFER, mVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mVertices.size() * sizeof(Vertex)),
                  mVertices.data(), GL_STREAM_DRAW);
+    bool textured = true, blending = true;
     for (const Batch& b : mBatches) {
         if (!b.count) continue;
+        if ((b.texture != 0) != textured) {
+            textured = b.texture != 0;
+            (textured ? mProgram : mSolid).Use();
+        }
+        if (b.blend != blending) {
+            blending = b.blend;
+            if (blending) glEnable(GL_BLEND);
+            else glDisable(GL_BLEND);
+        }
         if (b.scissor) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(static_cast<GLint>(b.clip.x), static_cast<GLint>(b.clip.y),
                       static_cast<GLsizei>(std::ceil(b.clip.width)),
                       static_cast<GLsizei>(std::ceil(b.clip.height)));
         }
-        glBindTexture(GL_TEXTURE_2D, b.texture);
+        if (textured) glBindTexture(GL_TEXTURE_2D, b.texture);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
         if (b.scissor) glDisable(GL_SCISSOR_TEST);
     }
@@ -441,8 +496,7 @@ void UiRenderer::Draw(const std::vector<UiElement>& elements, int width, int hei
     for (auto it = mSprites.begin(); it != mSprites.end();) {
         const GLuint tex = it->second.texture;
         const bool gone = tex && Pictures::ShownBriefly(it->first) &&
-                          std::none_of(mBatches.begin(), mBatches.end(),
-                                       [tex](const Batch& b) { return b.texture == tex; });
+                          std::find(mShown.begin(), mShown.end(), tex) == mShown.end();
         if (gone) glDeleteTextures(1, &it->second.texture);
         it = gone ? mSprites.erase(it) : std::next(it);
     }

@@ -1,6 +1,8 @@
-// Draws the resolved UI (ui_layout.h) with one batched textured-quad pass: pictures looked up by
-// name in the picture registry (nine-sliced, cover-cropped, filled horizontally, vertically or
-// radially), slider fills, button tints and text. Premultiplied alpha throughout.
+// Draws the resolved UI (ui_layout.h) with one batched quad pass: pictures looked up by name in
+// the picture registry (nine-sliced, cover-cropped, filled horizontally, vertically or radially),
+// slider fills, button tints and text. Premultiplied alpha throughout. Quads of one colour (plain
+// rectangles, a picture's solid centre) skip the texture, and opaque ones the blend; batches
+// split where that changes, so the elements still cover each other in their order.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -12,6 +14,7 @@
 
 #include "backends/sdl_gl/font_cache.h"
 #include "backends/sdl_gl/gl_shader.h"
+#include "backends/sdl_gl/sprites.h"
 #include "platform/pictures.h"
 #include "platform/ui_layout.h"
 
@@ -43,8 +46,17 @@ private:
         float x, y, u, v;
         std::uint8_t r, g, b, a;
     };
-    struct Batch {
+    // What a quad is painted with: a texture, or (0) the vertex colour alone; `opaque` when
+    // every texel it shows has alpha 255, so that with an opaque colour it needs no blend.
+    // `shows` is the sprite texture it stands for, drawn or not.
+    struct Fill {
         GLuint texture = 0;
+        bool opaque = false;
+        GLuint shows = 0;
+    };
+    struct Batch {
+        GLuint texture = 0;          // 0: the vertex colour alone
+        bool blend = true;
         std::size_t first = 0, count = 0;
         bool scissor = false;
         Rect clip;
@@ -52,6 +64,8 @@ private:
     struct SpriteTexture {
         GLuint texture = 0;
         PictureData meta;            // sizes and slicing, without the pixels
+        CentreLook centre;
+        bool opaque = false;         // every texel
     };
 
     const SpriteTexture& Sprite(const std::string& name);
@@ -63,16 +77,18 @@ private:
     // Nine-sliced (or plain) sprite into `r`, clipped to `clip`.
     void SpriteQuads(const SpriteTexture& s, const Rect& r, float scale, const Rect& clip, Color c);
     void RadialFill(const SpriteTexture& s, const Rect& r, float amount, Color c);
-    void Quad(const Rect& r, float u0, float v0, float u1, float v1, Color c, GLuint texture,
+    void Quad(const Rect& r, float u0, float v0, float u1, float v1, Color c, Fill fill,
               const Rect* clip = nullptr);
-    void Triangle(const Vertex& a, const Vertex& b, const Vertex& c, GLuint texture);
-    Batch& BatchFor(GLuint texture, bool scissor, const Rect& clip);
+    void Triangle(const Vertex& a, const Vertex& b, const Vertex& c, Fill fill);
+    Batch& BatchFor(GLuint texture, bool blend, bool scissor, const Rect& clip);
+    void NoteShown(GLuint texture);
 
-    ShaderProgram mProgram;
-    GLint mScreenLoc = -1, mTexLoc = -1;
-    GLuint mVao = 0, mVbo = 0, mWhite = 0;
+    ShaderProgram mProgram, mSolid;
+    GLint mScreenLoc = -1, mTexLoc = -1, mSolidScreenLoc = -1;
+    GLuint mVao = 0, mVbo = 0;
     std::vector<Vertex> mVertices;
     std::vector<Batch> mBatches;
+    std::vector<GLuint> mShown;      // sprite textures on the screen this frame
     Rect mScreen;                    // the frame's, for leaving out quads off it
     bool mCullOffscreen = true;
     std::map<std::string, SpriteTexture> mSprites;
