@@ -282,6 +282,7 @@ float Wave(float x) {
 }
 void main() {
     vec3 dir = vDir * inversesqrt(dot(vDir, vDir));
+#if SKY_ABOVE || GROUND == 0
     // Quick to leave the horizon, so that the sky overhead shows in a view along the road.
     float low = 1.0 - max(dir.y, 0.0), low2 = low * low;
     vec3 c = mix(uHorizon, uZenith, 1.0 - low2 * low2);
@@ -291,6 +292,7 @@ void main() {
     vec3 glow = uSunColor * (s8 * s4 * 0.2 + s64 * 0.35);
     float disc = clamp((s - uSun.x) * uSun.y, 0.0, 1.0);
     c += glow + uSunColor * (disc * 1.4);
+#endif
 #if SKY_ABOVE
     // Clouds on a layer overhead: two crossed waves, thinned out near the horizon where they
     // would shimmer; lit on the sun's side.
@@ -298,14 +300,13 @@ void main() {
     float wave = Wave(q.x * 1.3 + Wave(q.y * 0.8) * 1.8) * Wave(q.y * 1.7 + Wave(q.x * 0.6) * 1.4);
     float cloud = clamp((wave - 1.0 + 2.0 * uSun.z) * 2.2, 0.0, 1.0) * clamp(dir.y * 5.0, 0.0, 1.0);
     c = mix(c, uCloudColor * (0.75 + 0.35 * s) + glow * 0.6, cloud * 0.9);
-#else
+#elif GROUND == 0
     // Without a ground: a darker band below the horizon.
     c -= uHorizon * (0.45 * clamp(-dir.y * 5.0, 0.0, 1.0));
-#endif
-#if !SKY_ABOVE && GROUND != 0
-    // The ground far below: where the ray meets it, fogged by that distance like the meshes.
-    float height = uCameraPos.y - uGround.x;
-    float t = min(height / max(-dir.y, 1e-4), 1e5);
+#else
+    // The ground far below hides the sky there: where the ray meets it, fogged by that distance
+    // like the meshes. Drawn only for a camera above it (SkyPass).
+    float t = min((uCameraPos.y - uGround.x) / max(-dir.y, 1e-4), 1e5);
     vec2 p = uCameraPos.xz + dir.xz * t;
 #if GROUND == 1
     float fields = Wave(p.x * 0.021 + Wave(p.y * 0.004) * 3.0) * Wave(p.y * 0.017);
@@ -324,8 +325,7 @@ void main() {
     vec3 ground = uGroundColor +
                   uGroundAccent * (max(lines.x, lines.y) * clamp(1.0 - t * 0.0012, 0.0, 1.0));
 #endif
-    ground = mix(ground, uHorizon, clamp((t - uGround.y) * uGround.z, 0.0, 1.0));
-    c = mix(c, ground, step(dir.y, 0.0) * step(0.0, height));
+    vec3 c = mix(ground, uHorizon, clamp((t - uGround.y) * uGround.z, 0.0, 1.0));
 #endif
     oColor = vec4(c, 1.0);
 }
@@ -776,6 +776,9 @@ void SceneRenderer::SkyPass(const View& view, const Lighting& lighting) {
     // Fields a script may set: out of range or not a number, the sky does without that part.
     int ground = std::isfinite(light.groundHeight) ? static_cast<int>(light.ground) : 0;
     if (ground < 0 || ground > static_cast<int>(Ground::Grid)) ground = 0;
+    // From below the ground the sky shows through it; from above, the ground covers the sky
+    // below the horizon, so its program works out only the ground.
+    if (view.position.y - light.groundHeight < 0) ground = 0;
     if (!mSkyTried[ground]) {
         std::string error;
         if (!BuildSky(ground, &error)) Log::Error("the ground below the sky: " + error);
