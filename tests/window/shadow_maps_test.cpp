@@ -1,13 +1,17 @@
 // When the 3D pass may read a shadow map drawn before: caster and shadow-box checks as tables, and
 // in a real context a shadow that follows its caster in the very frame it moves, and a caster in
-// steady motion whose shadow keeps up without the frame waiting for a map.
+// steady motion whose shadow keeps up without the frame waiting for a map. Where the maps lie in
+// their atlas, and a lookup at a map's rim that never reads the map beside it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "backends/sdl_gl/gl_renderer.h"
+#include "backends/sdl_gl/gl_shader.h"
 #include "backends/sdl_gl/scene_renderer.h"
 #include "backends/sdl_gl/shadow_maps.h"
 #include "platform/render.h"
@@ -207,6 +211,182 @@ TEST(CasterHistoryTest, StillnessCountsUpResetsOnAMoveAndAddsUpACreep) {
     h.EndFrame();
     h.EndFrame();
     EXPECT_NEAR(h.Predicted(at(1.06f)).At(0, 3), 1.06f, 1e-6f) << "not seen last frame: no step";
+}
+
+TEST(AtlasFromWorldTest, EachMapsClipSquareLandsOnItsRegionWithDepthZeroToOne) {
+    // The medium quality's atlas: still maps of 1024 along the foot, moving ones of 256 above.
+    constexpr int kWidth = 2048, kHeight = 1280;
+    const Mat4 light = Mat4::Orthographic(-30, 30, -30, 30, 1, 200);
+    const Mat4 toClip = light * Mat4::Pose({3, -40, 7}, Quat::AngleAxis(35, {1, 0, 0}), {1, 1, 1});
+    const Mat4 fromClip = toClip.Inverse();
+    struct Case {
+        sdl_gl::AtlasRegion region;
+        std::array<float, 4> rect;
+    } cases[] = {
+        {{0, 0, 1024}, {0, 0, 0.5f, 0.8f}},
+        {{1024, 0, 1024}, {0.5f, 0, 1, 0.8f}},
+        {{0, 1024, 256}, {0, 0.8f, 0.125f, 1}},
+        {{256, 1024, 256}, {0.125f, 0.8f, 0.25f, 1}},
+    };
+    for (const Case& c : cases) {
+        const std::array<float, 4> rect = sdl_gl::AtlasRect(c.region, kWidth, kHeight);
+        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(rect[i], c.rect[i]) << c.region.x;
+        const Mat4 toAtlas = sdl_gl::AtlasFromWorld(toClip, c.region, kWidth, kHeight);
+        // The clip square's corners, near and far, and its centre.
+        for (Vec3 clip : {Vec3{-1, -1, -1}, Vec3{1, 1, 1}, Vec3{1, -1, 0}, Vec3{0, 0, 0}}) {
+            const Vec3 p = toAtlas.TransformPoint(fromClip.TransformPoint(clip));
+            EXPECT_NEAR(p.x, rect[0] + (clip.x + 1) * 0.5f * (rect[2] - rect[0]), 1e-5f);
+            EXPECT_NEAR(p.y, rect[1] + (clip.y + 1) * 0.5f * (rect[3] - rect[1]), 1e-5f);
+            EXPECT_NEAR(p.z, (clip.z + 1) * 0.5f, 1e-5f);
+        }
+    }
+}
+
+// The lit program's shadow lookup on its own, in a real context, over a small atlas whose every
+// texel is near the light (shadowing) but for the map under test, which is far (lit).
+class ShadowAtlasTest : public testing::ScenePassTest {
+protected:
+    static constexpr int kProbes = 16;
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(OpenScene(64, 64));
+        std::string error;
+        ASSERT_TRUE(atlas.Make(64, 32, &error)) << error;
+        glGenVertexArrays(1, &vao);
+        glGenFramebuffers(1, &target);
+        glGenRenderbuffers(1, &colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kProbes, 1);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    void TearDown() override {
+        glDeleteVertexArrays(1, &vao);
+        glDeleteFramebuffers(1, &target);
+        glDeleteRenderbuffers(1, &colour);
+        atlas.Free();
+        testing::ScenePassTest::TearDown();
+    }
+    // A map's square with its gutter.
+    static sdl_gl::AtlasRegion Slot(const sdl_gl::AtlasRegion& r) {
+        return {r.x - sdl_gl::kAtlasGutter, r.y - sdl_gl::kAtlasGutter,
+                r.size + 2 * sdl_gl::kAtlasGutter};
+    }
+    // Depth 0 everywhere, 1 over the map `lit` and its gutter.
+    void Fill(const sdl_gl::AtlasRegion& map) {
+        const sdl_gl::AtlasRegion lit = Slot(map);
+        glBindFramebuffer(GL_FRAMEBUFFER, atlas.Framebuffer());
+        glViewport(0, 0, atlas.Width(), atlas.Height());
+        glDepthMask(GL_TRUE);
+        glClearDepth(0);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(lit.x, lit.y, lit.size, lit.size);
+        glClearDepth(1);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    // The light the lookup of `taps` taps finds at each of `probes` (atlas x, y) at depth 0.5 in
+    // the map `region`: 255 fully lit.
+    std::vector<int> Look(int taps, const sdl_gl::AtlasRegion& region,
+                          const std::vector<std::array<float, 2>>& probes) {
+        sdl_gl::ShaderProgram program;
+        const std::string fragment = "#define SHADOW_TAPS " + std::to_string(taps) + "\n" +
+                                     sdl_gl::ShadowLookupGlsl() + R"(
+uniform vec2 uProbes[16];
+uniform vec4 uRect;
+out vec4 oColor;
+void main() {
+    vec3 p = vec3(uProbes[int(gl_FragCoord.x)], 0.5);
+    oColor = vec4(InMap(p, uRect) ? Lit(p) : 1.0);
+}
+)";
+        std::string error;
+        EXPECT_TRUE(program.Build(R"(
+void main() {
+    vec2 v = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    gl_Position = vec4(v * 2.0 - 1.0, 0.0, 1.0);
+}
+)", fragment.c_str(), sdl_gl::GlslDialect::Core330, &error)) << error;
+        sdl_gl::ShadowMaps maps;
+        maps.Place(atlas, true);
+        maps.SetSampling(taps);
+        std::vector<float> flat(2 * kProbes, 0.5f);
+        for (std::size_t i = 0; i < probes.size() && i < kProbes; ++i) {
+            flat[2 * i] = probes[i][0];
+            flat[2 * i + 1] = probes[i][1];
+        }
+        const std::array<float, 4> rect =
+            sdl_gl::AtlasRect(region, atlas.Width(), atlas.Height());
+        program.Use();
+        glUniform2fv(program.Uniform("uProbes"), kProbes, flat.data());
+        glUniform4fv(program.Uniform("uRect"), 1, rect.data());
+        glUniform2f(program.Uniform("uShadowAtlas"), static_cast<float>(atlas.Width()),
+                    static_cast<float>(atlas.Height()));
+        glUniform1i(program.Uniform("uShadow"), 1);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, atlas.Texture());
+        glActiveTexture(GL_TEXTURE0);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, kProbes, 1);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glBindVertexArray(vao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        std::vector<std::uint8_t> px(4 * kProbes);
+        glReadPixels(0, 0, kProbes, 1, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        glBindVertexArray(0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        std::vector<int> lit;
+        for (std::size_t i = 0; i < probes.size() && i < kProbes; ++i) lit.push_back(px[4 * i]);
+        return lit;
+    }
+    sdl_gl::ShadowAtlas atlas;
+    GLuint vao = 0, target = 0, colour = 0;
+};
+
+TEST_F(ShadowAtlasTest, TheMapsTileTheAtlasAndALookupAtAMapsRimNeverReadsItsNeighbour) {
+    const sdl_gl::AtlasRegion regions[] = {atlas.Still(0), atlas.Still(1), atlas.Moving(0),
+                                           atlas.Moving(1)};
+    for (const auto& r : regions) EXPECT_EQ(r.size, &r < &regions[2] ? 64 : 32);
+    // Side by side with their gutters, none over another's, all inside the texture.
+    for (const auto& region : regions) {
+        const sdl_gl::AtlasRegion a = Slot(region);
+        EXPECT_GE(a.x, 0);
+        EXPECT_GE(a.y, 0);
+        EXPECT_LE(a.x + a.size, atlas.Width());
+        EXPECT_LE(a.y + a.size, atlas.Height());
+        for (const auto& other : regions) {
+            if (&region == &other) continue;
+            const sdl_gl::AtlasRegion b = Slot(other);
+            EXPECT_TRUE(a.x + a.size <= b.x || b.x + b.size <= a.x || a.y + a.size <= b.y ||
+                        b.y + b.size <= a.y);
+        }
+    }
+    for (int taps : {1, 4, 9})
+        for (const auto& region : regions) {
+            Fill(region);
+            const std::array<float, 4> r = sdl_gl::AtlasRect(region, atlas.Width(), atlas.Height());
+            // A hundredth of a texel inside each rim, along it and at the corners.
+            const float ex = 0.01f / atlas.Width(), ey = 0.01f / atlas.Height();
+            const float x0 = r[0] + ex, x1 = r[2] - ex, y0 = r[1] + ey, y1 = r[3] - ey;
+            const float mx = 0.5f * (r[0] + r[2]), my = 0.5f * (r[1] + r[3]);
+            const std::vector<std::array<float, 2>> rim = {
+                {x0, my}, {x1, my}, {mx, y0}, {mx, y1}, {x0, y0}, {x1, y0}, {x0, y1}, {x1, y1},
+                {mx, my}};
+            const std::vector<int> lit = Look(taps, region, rim);
+            for (std::size_t i = 0; i < lit.size(); ++i)
+                EXPECT_GE(lit[i], 250) << taps << " taps, map at " << region.x << ","
+                                       << region.y << ", probe " << i;
+            // The neighbours do shadow: a map beside it, looked up in its own rect, is dark.
+            const sdl_gl::AtlasRegion& other = &region == &regions[0] ? regions[1] : regions[0];
+            const std::array<float, 4> o = sdl_gl::AtlasRect(other, atlas.Width(), atlas.Height());
+            const std::vector<int> dark =
+                Look(taps, other, {{{0.5f * (o[0] + o[2]), 0.5f * (o[1] + o[3])}}});
+            EXPECT_LE(dark[0], 5) << taps << " taps";
+        }
 }
 
 // The pass in a context of its own: a ground plane under a box in the afternoon sun.

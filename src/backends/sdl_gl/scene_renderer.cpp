@@ -1,9 +1,11 @@
 #include "backends/sdl_gl/scene_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -111,22 +113,18 @@ void main() {
     // Each map's bias, constant and slope, comes in its own depth units.
     float slope = 1.0 - abs(dot(n, uLightDir));
     vAlpha = aColor.a;
-    // The light's projection is orthographic (w stays 1), so the map coordinates and the depth
+    // The light's projection is orthographic (w stays 1), so the atlas coordinates and the depth
     // to compare, bias taken off, are affine in the world and interpolate exactly.
-    vLight = (uLightViewProj * w).xyz * 0.5 + 0.5 - vec3(0.0, 0.0, uBias.x + uBias.y * slope);
-    vNear = (uNearViewProj * w).xyz * 0.5 + 0.5 -
-            vec3(0.0, 0.0, uNearBias.x + uNearBias.y * slope);
+    vLight = (uLightViewProj * w).xyz - vec3(0.0, 0.0, uBias.x + uBias.y * slope);
+    vNear = (uNearViewProj * w).xyz - vec3(0.0, 0.0, uNearBias.x + uNearBias.y * slope);
     gl_Position = uViewProj * w;
 }
 )";
 
 // SHADOW_TAPS (1, 4 or 9) and PATTERNS (0 or 1) are defined ahead of both stages: each is fixed
-// per program because a software rasteriser runs both sides of a branch. One tap is a single
-// compare lookup filtered bilinearly by the sampler, the cheapest there is. For the wider filters
-// depth texels are read one by one and compared here, which costs a software rasteriser less
-// than that many filtered lookups; the weights give the same picture as that many bilinear
-// shadow taps.
-const char* kLitFragment = R"(
+// per program because a software rasteriser runs both sides of a branch. The shadow lookup
+// (shadow_maps.h) goes between the inputs and main.
+const std::string kLitFragment = std::string(R"(
 in vec3 vLight;
 in vec3 vNear;
 in vec3 vShade;
@@ -135,77 +133,21 @@ in float vAlpha;
 #if PATTERNS
 in vec3 vGrain;                  // grain cells, the grain's strength
 #endif
-uniform float uShadowOn;
-uniform float uShadowSize;
-uniform float uNearOn;
-uniform float uNearSize;
-#if SHADOW_TAPS == 1
-#define ShadowSampler sampler2DShadow
-#else
-#define ShadowSampler sampler2D
-#endif
-uniform ShadowSampler uShadow;
-uniform ShadowSampler uShadowNear;
+uniform vec4 uShadowRect;        // the still casters' map in the atlas (AtlasRect)
+uniform vec4 uNearRect;          // the moving casters' map
 out vec4 oColor;
-
-#if SHADOW_TAPS == 4
-const int kSide = 3;
-#else
-const int kSide = 4;
-#endif
-
-#if SHADOW_TAPS != 1
-// Weights of the kSide texels along one axis, from the fraction past the first texel.
-void Weights(float t, out float first, out float w[kSide]) {
-#if SHADOW_TAPS == 4
-    first = floor(t - 0.5);
-    float f = t - 0.5 - first;
-    w[0] = (1.0 - f) * 0.5; w[1] = 0.5; w[2] = f * 0.5;
-#else
-    first = floor(t) - 1.0;
-    float f = t - floor(t);
-    w[0] = (1.0 - f) / 3.0; w[1] = 1.0 / 3.0; w[2] = 1.0 / 3.0; w[3] = f / 3.0;
-#endif
-}
-#endif
-
-bool Inside(vec3 p) {
-    return p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0;
-}
-
-// The light that reaches map coordinates `p` (z the depth to compare) of a `size`-texel map.
-float Lit(ShadowSampler map, vec3 p, float size) {
-    float z = p.z;
-    if (!Inside(p)) return 1.0;
-#if SHADOW_TAPS == 1
-    return texture(map, vec3(p.xy, z));
-#else
-    vec2 t = p.xy * size - 0.5;
-    float fx, fy;
-    float wx[kSide];
-    float wy[kSide];
-    Weights(t.x, fx, wx);
-    Weights(t.y, fy, wy);
-    ivec2 first = clamp(ivec2(int(fx), int(fy)), ivec2(0), ivec2(int(size) - kSide));
-    float s = 0.0;
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x)
-            s += wx[x] * wy[y] * step(z, texelFetch(map, first + ivec2(x, y), 0).r);
-    return s;
-#endif
-}
-
+)") + ShadowLookupGlsl() + R"(
 void main() {
     // A loop, not an if: a software rasteriser skips a loop that no pixel of its block enters,
     // while it runs both sides of an if. Faces turned from the sun need no shadow.
     // Round the moving casters their own small map, which holds the still casters there too;
-    // elsewhere the still casters' map.
+    // elsewhere the still casters' map. Both lie in one atlas, so a pixel picks its coordinates
+    // and looks up once: a software rasteriser pays every lookup of the program for every pixel.
     bool sunlit = vSun.r + vSun.g + vSun.b > 0.0;
-    bool near = uNearOn > 0.5 && Inside(vNear);
+    bool near = InMap(vNear, uNearRect);
+    bool inside = near || InMap(vLight, uShadowRect);
     float lit = 1.0;
-    for (int k = sunlit && near ? 0 : 1; k < 1; ++k) lit = Lit(uShadowNear, vNear, uNearSize);
-    for (int k = sunlit && !near && uShadowOn > 0.5 ? 0 : 1; k < 1; ++k)
-        lit = Lit(uShadow, vLight, uShadowSize);
+    for (int k = sunlit && inside ? 0 : 1; k < 1; ++k) lit = Lit(near ? vNear : vLight);
     vec3 c = vShade + vSun * lit;
 #if PATTERNS
     // Plain surfaces and far ones have no grain: skipped where a whole block has none.
@@ -396,6 +338,7 @@ void FrontFacesByGameRule() { glFrontFace(GL_CW); }
 SceneRenderer::~SceneRenderer() {
     mShadows.Free();
     mMoving.Free();
+    mAtlas.Free();
     if (mSkyVao) glDeleteVertexArrays(1, &mSkyVao);
     if (mSkyVbo) glDeleteBuffers(1, &mSkyVbo);
     if (mInstanceVbo) glDeleteBuffers(1, &mInstanceVbo);
@@ -411,8 +354,7 @@ bool SceneRenderer::Init(GlslDialect dialect, std::string* error) {
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glBindVertexArray(0);
     glGenBuffers(1, &mInstanceVbo);
-    return mShadows.Make(StillMapSize(mQuality), error) &&
-           mMoving.Make(MovingMapSize(mQuality), error);
+    return MakeAtlas(error);
 }
 
 void SceneRenderer::SetQuality(const GraphicsQualityLevel& level) {
@@ -426,10 +368,11 @@ void SceneRenderer::SetQuality(const GraphicsQualityLevel& level) {
     // Before Init there is no context: Init makes the map and the program for this level.
     if (!mSkyVao) return;
     std::string error;
-    for (auto [maps, size] : {std::pair{&mShadows, StillMapSize(mQuality)},
-                              std::pair{&mMoving, MovingMapSize(mQuality)}})
-        if (maps->Size() != size && !maps->Make(size, &error))
-            Log::Error("shadow map of " + std::to_string(size) + " texels: " + error);
+    if ((mAtlas.StillSize() != StillMapSize(mQuality) ||
+         mAtlas.MovingSize() != MovingMapSize(mQuality)) &&
+        !MakeAtlas(&error))
+        Log::Error("shadow maps of " + std::to_string(StillMapSize(mQuality)) + " and " +
+                   std::to_string(MovingMapSize(mQuality)) + " texels: " + error);
     // A new reach needs new maps even where the size stayed.
     mShadows.Forget();
     mMoving.Forget();
@@ -439,6 +382,14 @@ void SceneRenderer::SetQuality(const GraphicsQualityLevel& level) {
         !BuildLit(&error))
         Log::Error("lit program with " + std::to_string(mQuality.shadowTaps) + " shadow taps: " +
                    error);
+}
+
+bool SceneRenderer::MakeAtlas(std::string* error) {
+    const bool made = mAtlas.Make(StillMapSize(mQuality), MovingMapSize(mQuality), error);
+    // Without an atlas both tiers are left unplaced, and the frames go without shadows.
+    mShadows.Place(mAtlas, true);
+    mMoving.Place(mAtlas, false);
+    return made;
 }
 
 bool SceneRenderer::BuildPrograms() {
@@ -512,6 +463,8 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height) {
     glViewport(0, 0, width, height);
     MainPass(mItems, view, lighting);
     glDisable(GL_CULL_FACE);
+    DrawAhead();
+    glViewport(0, 0, width, height);
     mMeshes.DropExpired();
 }
 
@@ -620,21 +573,61 @@ void SceneRenderer::GatherCasters(const std::vector<Item>& items, const ViewVolu
 const ShadowMaps::Map& SceneRenderer::DrawMap(ShadowMaps& maps, const ShadowBox& box,
                                               const std::vector<CasterMark>& marks) {
     mStats.shadowMapDrawn = true;
-    glBindFramebuffer(GL_FRAMEBUFFER, maps.Next().fbo);
-    DrawDepth(maps.Size(), box);
+    DrawDepth(maps.Next(), box);
     return maps.Drawn(box, marks);
 }
 
-void SceneRenderer::DrawDepth(int size, const ShadowBox& box) {
-    glViewport(0, 0, size, size);
+void SceneRenderer::DrawDepth(const ShadowMaps::Map& into, const ShadowBox& box) {
+    // The map's square and its gutter, seen through the box widened by the gutter; the rest of
+    // the atlas is read this frame or the next.
+    const AtlasRegion& r = into.region;
+    const int side = r.size + 2 * kAtlasGutter;
+    glBindFramebuffer(GL_FRAMEBUFFER, into.fbo);
+    glViewport(r.x - kAtlasGutter, r.y - kAtlasGutter, side, side);
+    glScissor(r.x - kAtlasGutter, r.y - kAtlasGutter, side, side);
+    glEnable(GL_SCISSOR_TEST);
     glClear(GL_DEPTH_BUFFER_BIT);
+    Mat4 widen = Mat4::Identity();
+    widen.At(0, 0) = widen.At(1, 1) = static_cast<float>(r.size) / static_cast<float>(side);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     mDepth.Use();
-    glUniformMatrix4fv(mDepth.Uniform("uLightViewProj"), 1, GL_FALSE, box.viewProj.Data());
+    glUniformMatrix4fv(mDepth.Uniform("uLightViewProj"), 1, GL_FALSE,
+                       (widen * box.viewProj).Data());
     DrawBatches(mBatch, true, -1);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::PlanAhead(Ahead& ahead, ShadowMaps& maps, ShadowMaps::Map& into,
+                              const ShadowBox& box, const std::vector<CasterMark>& marks) {
+    ahead.maps = &maps;
+    ahead.into = &into;
+    ahead.box = box;
+    ahead.batch.assign(mBatch.begin(), mBatch.end());
+    ahead.marks.assign(marks.begin(), marks.end());
+}
+
+void SceneRenderer::DrawAhead() {
+    if (!mStillAhead.maps && !mMovingAhead.maps) return;
+    // The state of the scene's passes, whatever was drawn since.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    FrontFacesByGameRule();
+    glCullFace(GL_BACK);
+    for (Ahead* ahead : {&mStillAhead, &mMovingAhead}) {
+        if (!ahead->maps) continue;
+        mBatch.swap(ahead->batch);
+        DrawDepth(*ahead->into, ahead->box);
+        mBatch.swap(ahead->batch);
+        ahead->maps->DrawnInto(*ahead->into, ahead->box, ahead->marks);
+        ahead->maps = nullptr;
+    }
+    glDisable(GL_DEPTH_TEST);
 }
 
 void SceneRenderer::ShadowPass(const std::vector<Item>& items, ShadowBoxInput in,
@@ -668,7 +661,7 @@ void SceneRenderer::ShadowPass(const std::vector<Item>& items, ShadowBoxInput in
             settled |= !c.inStillMap && c.still;
         }
     const ShadowMaps::Map* still = &last;
-    auto drawStill = [&] {
+    auto gatherStill = [&] {
         mBatch.clear();
         mCasterMarks.clear();
         for (Caster& c : mCasters)
@@ -677,13 +670,13 @@ void SceneRenderer::ShadowPass(const std::vector<Item>& items, ShadowBoxInput in
                 mCasterMarks.push_back(c.mark);
             }
         mStats.stillMapDrawn = true;
-        return &DrawMap(mShadows, wide, mCasterMarks);
     };
     if (!covers || kept != last.casters.size()) {
         // The frame waits for a new still map: the first frame, a turn of the light, a cut, or a
         // still caster that moved or went.
         GatherCasters(items, wideVolume, viewVolume, tolerance);
-        still = drawStill();
+        gatherStill();
+        still = &DrawMap(mShadows, wide, mCasterMarks);
         mStats.waited = true;
         for (Caster& c : mCasters) c.inStillMap = c.still;
     } else if (drifted || settled || !CoversView(last.viewProj, last.centre, wide, 0.5f)) {
@@ -691,7 +684,9 @@ void SceneRenderer::ShadowPass(const std::vector<Item>& items, ShadowBoxInput in
         // casters the last one did not: gathered again, after the frame's own casters are set.
         mCasters.swap(mAheadCasters);
         GatherCasters(items, wideVolume, viewVolume, tolerance);
-        drawStill();
+        gatherStill();
+        mStats.shadowMapDrawn = true;
+        PlanAhead(mStillAhead, mShadows, mShadows.Other(&last), wide, mCasterMarks);
         mCasters.swap(mAheadCasters);
     }
 
@@ -755,11 +750,8 @@ void SceneRenderer::ShadowPass(const std::vector<Item>& items, ShadowBoxInput in
         for (const Item& it : mAheadItems) mBatch.push_back(&it);
         const ShadowBox next = FitCasterBox(ahead, in.lightDirection, mMoving.Size(),
                                             kMovingRadius, kMovingStep, kReceiversBelow, in.casterReach);
-        ShadowMaps::Map& spare = mMoving.Other(moving);
         mStats.shadowMapDrawn = true;
-        glBindFramebuffer(GL_FRAMEBUFFER, spare.fbo);
-        DrawDepth(mMoving.Size(), next);
-        mMoving.DrawnInto(spare, next, mAheadMarks);
+        PlanAhead(mMovingAhead, mMoving, mMoving.Other(moving), next, mAheadMarks);
     }
     mHistory.EndFrame();
     mStats.movingCasters = movingCount;
@@ -847,13 +839,16 @@ void SceneRenderer::MainPass(const std::vector<Item>& items, const View& view,
     glClear(GL_DEPTH_BUFFER_BIT);
     mLit.Use();
     glUniformMatrix4fv(mLit.Uniform("uViewProj"), 1, GL_FALSE, view.viewProj.Data());
-    const Mat4 none = Mat4::Identity();
+    // A map not read takes every point past its far plane, where no lookup counts.
+    Mat4 none{};
+    none.At(2, 3) = 2;
+    none.At(3, 3) = 1;
     const ShadowMaps::Map* still = lighting.still;
     const ShadowMaps::Map* moving = lighting.moving;
     glUniformMatrix4fv(mLit.Uniform("uLightViewProj"), 1, GL_FALSE,
-                       (still ? still->viewProj : none).Data());
+                       (still ? still->atlasFromWorld : none).Data());
     glUniformMatrix4fv(mLit.Uniform("uNearViewProj"), 1, GL_FALSE,
-                       (moving ? moving->viewProj : none).Data());
+                       (moving ? moving->atlasFromWorld : none).Data());
     SetBias(mLit.Uniform("uBias"), still);
     SetBias(mLit.Uniform("uNearBias"), moving);
     SetVec3(mLit.Uniform("uLightDir"), lighting.direction);
@@ -865,16 +860,16 @@ void SceneRenderer::MainPass(const std::vector<Item>& items, const View& view,
     float fogEnd = std::min(light.fogEnd, mQuality.drawDistance);
     float fogStart = std::min(light.fogStart, fogEnd * (light.fogStart / std::max(light.fogEnd, 1.0f)));
     glUniform2f(mLit.Uniform("uFog"), fogStart, fogEnd);
-    glUniform1f(mLit.Uniform("uShadowOn"), still ? 1.0f : 0.0f);
-    glUniform1f(mLit.Uniform("uShadowSize"), static_cast<float>(std::max(1, mShadows.Size())));
-    glUniform1f(mLit.Uniform("uNearOn"), moving ? 1.0f : 0.0f);
-    glUniform1f(mLit.Uniform("uNearSize"), static_cast<float>(std::max(1, mMoving.Size())));
+    for (auto [map, rect] : {std::pair{still, "uShadowRect"}, std::pair{moving, "uNearRect"}}) {
+        const AtlasRegion region = map ? map->region : AtlasRegion{0, 0, 1};
+        glUniform4fv(mLit.Uniform(rect), 1,
+                     AtlasRect(region, mAtlas.Width(), mAtlas.Height()).data());
+    }
+    glUniform2f(mLit.Uniform("uShadowAtlas"), static_cast<float>(std::max(1, mAtlas.Width())),
+                static_cast<float>(std::max(1, mAtlas.Height())));
     glUniform1i(mLit.Uniform("uShadow"), 1);
-    glUniform1i(mLit.Uniform("uShadowNear"), 2);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, still ? still->texture : 0);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, moving ? moving->texture : 0);
+    glBindTexture(GL_TEXTURE_2D, still || moving ? mAtlas.Texture() : 0);
     glActiveTexture(GL_TEXTURE0);
 
     const ViewVolume seen(view.viewProj);

@@ -113,9 +113,27 @@ private:
     // `maps`, which is returned.
     const ShadowMaps::Map& DrawMap(ShadowMaps& maps, const ShadowBox& box,
                                    const std::vector<CasterMark>& marks);
-    // Depth of mBatch through `box` into the bound framebuffer of size x size texels; binds the
-    // window's framebuffer after.
-    void DrawDepth(int size, const ShadowBox& box);
+    // Depth of mBatch through `box` into the atlas square of `into`; binds the window's
+    // framebuffer after.
+    void DrawDepth(const ShadowMaps::Map& into, const ShadowBox& box);
+    // A map the next frame reads: planned by ShadowPass and drawn by DrawAhead at the end of the
+    // same Draw, so that what it points at outlives it.
+    struct Ahead {
+        ShadowMaps* maps = nullptr;   ///< nullptr: none planned
+        ShadowMaps::Map* into = nullptr;
+        ShadowBox box;
+        std::vector<const Item*> batch;
+        std::vector<CasterMark> marks;
+    };
+    // Plans mBatch (marked `marks`) through `box` into `into`, one of `maps`.
+    void PlanAhead(Ahead& ahead, ShadowMaps& maps, ShadowMaps::Map& into, const ShadowBox& box,
+                   const std::vector<CasterMark>& marks);
+    // Draws the planned maps. The maps the next frame reads share the atlas with the ones this
+    // frame reads: drawn before the main pass, they would hold it up until they were done, so
+    // they are drawn after it.
+    void DrawAhead();
+    // The atlas for the quality's map sizes, with both tiers placed in it.
+    bool MakeAtlas(std::string* error);
     // The sky behind everything, where the opaque meshes left the far plane.
     void SkyPass(const View& view, const Lighting& lighting);
     void SetSkyUniforms(const ShaderProgram& sky, const View& view, const Mat4& invViewProj,
@@ -132,8 +150,10 @@ private:
     bool mSkyTried[5] = {};
     SkyParts mSkyParts;
     std::vector<float> mSkyVertices;
+    ShadowAtlas mAtlas;
     ShadowMaps mShadows;             // still casters, wide
     ShadowMaps mMoving;              // moving casters, small
+    Ahead mStillAhead, mMovingAhead;
     CasterHistory mHistory;
     GLuint mSkyVao = 0, mSkyVbo = 0, mInstanceVbo = 0;
     int mLitTaps = 0;                // the shadow filter mLit was built for

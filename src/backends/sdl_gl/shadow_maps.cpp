@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <string>
 
 namespace stuntway::sdl_gl {
 namespace {
@@ -59,7 +60,88 @@ float FarthestMoveRound(const Mat4& a, const Mat4& b, const Bounds& box) {
 
 constexpr int kForever = 1 << 30;
 
+// The nine- and four-tap filters read depth texels one by one and compare them here, which costs
+// a software rasteriser less than that many filtered lookups; the weights give the same picture
+// as that many bilinear shadow taps. One tap is a single compare lookup filtered by the sampler.
+const char* kShadowLookup = R"(
+#if SHADOW_TAPS == 1
+uniform sampler2DShadow uShadow;
+#else
+uniform sampler2D uShadow;
+#endif
+uniform vec2 uShadowAtlas;
+
+#if SHADOW_TAPS == 4
+const int kSide = 3;
+#else
+const int kSide = 4;
+#endif
+
+#if SHADOW_TAPS != 1
+// Weights of the kSide texels along one axis, from the fraction past the first texel.
+void Weights(float t, out float first, out float w[kSide]) {
+#if SHADOW_TAPS == 4
+    first = floor(t - 0.5);
+    float f = t - 0.5 - first;
+    w[0] = (1.0 - f) * 0.5; w[1] = 0.5; w[2] = f * 0.5;
+#else
+    first = floor(t) - 1.0;
+    float f = t - floor(t);
+    w[0] = (1.0 - f) / 3.0; w[1] = 1.0 / 3.0; w[2] = 1.0 / 3.0; w[3] = f / 3.0;
+#endif
+}
+#endif
+
+bool InMap(vec3 p, vec4 rect) {
+    return p.x > rect.x && p.x < rect.z && p.y > rect.y && p.y < rect.w && p.z < 1.0;
+}
+
+// No early return for points outside and no clamp: a software rasteriser pays for either with
+// every pixel. The widest filter reaches two texels past the map, into its gutter.
+float Lit(vec3 p) {
+#if SHADOW_TAPS == 1
+    return texture(uShadow, p);
+#else
+    vec2 t = p.xy * uShadowAtlas - 0.5;
+    float fx, fy;
+    float wx[kSide];
+    float wy[kSide];
+    Weights(t.x, fx, wx);
+    Weights(t.y, fy, wy);
+    ivec2 first = ivec2(int(fx), int(fy));
+    float s = 0.0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            s += wx[x] * wy[y] * step(p.z, texelFetch(uShadow, first + ivec2(x, y), 0).r);
+    return s;
+#endif
+}
+)";
+
 }  // namespace
+
+std::array<float, 4> AtlasRect(const AtlasRegion& region, int width, int height) {
+    const float w = static_cast<float>(std::max(1, width));
+    const float h = static_cast<float>(std::max(1, height));
+    return {static_cast<float>(region.x) / w, static_cast<float>(region.y) / h,
+            static_cast<float>(region.x + region.size) / w,
+            static_cast<float>(region.y + region.size) / h};
+}
+
+Mat4 AtlasFromWorld(const Mat4& viewProj, const AtlasRegion& region, int width, int height) {
+    // Clip -1..1 onto the region, depth -1..1 onto 0..1.
+    const std::array<float, 4> r = AtlasRect(region, width, height);
+    Mat4 fit = Mat4::Identity();
+    fit.At(0, 0) = 0.5f * (r[2] - r[0]);
+    fit.At(0, 3) = 0.5f * (r[0] + r[2]);
+    fit.At(1, 1) = 0.5f * (r[3] - r[1]);
+    fit.At(1, 3) = 0.5f * (r[1] + r[3]);
+    fit.At(2, 2) = 0.5f;
+    fit.At(2, 3) = 0.5f;
+    return fit * viewProj;
+}
+
+const char* ShadowLookupGlsl() { return kShadowLookup; }
 
 float CasterMove(const CasterMark& drawn, const Mat4& now) {
     return drawn.spinSymmetric ? FarthestMoveRound(drawn.model, now, drawn.local)
@@ -178,42 +260,80 @@ void ShadowMaps::Forget() {
     for (Map& m : mMaps) m.drawn = false;
 }
 
-void ShadowMaps::Free() {
-    for (Map& m : mMaps) {
-        if (m.texture) glDeleteTextures(1, &m.texture);
-        if (m.fbo) glDeleteFramebuffers(1, &m.fbo);
-        m = Map{};
-    }
-    mSize = 0;
+void ShadowAtlas::Free() {
+    if (mTexture) glDeleteTextures(1, &mTexture);
+    if (mFbo) glDeleteFramebuffers(1, &mFbo);
+    mTexture = mFbo = 0;
+    mStill = mMoving = 0;
 }
 
-bool ShadowMaps::Make(int size, std::string* error) {
+bool ShadowAtlas::Make(int stillSize, int movingSize, std::string* error) {
     Free();
-    for (Map& m : mMaps) {
-        glGenTextures(1, &m.texture);
-        glBindTexture(GL_TEXTURE_2D, m.texture);
-        // Sixteen bits: a few millimetres over the deepest map's reach, half the memory.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_SHORT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glGenFramebuffers(1, &m.fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m.texture, 0);
-        GLenum none = GL_NONE;
-        glDrawBuffers(1, &none);
-        glReadBuffer(GL_NONE);
-        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (!complete) {
-            Free();
-            if (error) *error = "the shadow map framebuffer is incomplete";
-            return false;
-        }
+    GLint maxSize = 0;
+    GLint viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    const long long most = std::min<long long>(maxSize, std::min(viewport[0], viewport[1]));
+    const auto fits = [](int size) { return size >= 16 && size <= (1 << 14); };
+    int still = fits(stillSize) && fits(movingSize) ? stillSize : 0;
+    int moving = still ? movingSize : 0;
+    const auto tooBig = [&] {
+        return 2LL * (still + 2 * kAtlasGutter) > most ||
+               still + moving + 4LL * kAtlasGutter > most;
+    };
+    while (still >= 16 && moving >= 16 && tooBig()) {
+        still /= 2;
+        moving /= 2;
     }
-    mSize = size;
-    SetSampling(mTaps);
+    if (still < 16 || moving < 16) {
+        if (error) *error = "no shadow atlas of " + std::to_string(stillSize) + " and " +
+                            std::to_string(movingSize) + " texel maps fits this driver";
+        return false;
+    }
+    mStill = still;
+    mMoving = moving;
+    glGenTextures(1, &mTexture);
+    glBindTexture(GL_TEXTURE_2D, mTexture);
+    // Sixteen bits: a few millimetres over the deepest map's reach, half the memory.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, Width(), Height(), 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &mFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, mFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, mTexture, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        Free();
+        if (error) *error = "the shadow map framebuffer is incomplete";
+        return false;
+    }
     return true;
+}
+
+void ShadowMaps::Free() {
+    for (Map& m : mMaps) m = Map{};
+    mSize = mAtlasWidth = mAtlasHeight = 0;
+}
+
+void ShadowMaps::Place(const ShadowAtlas& atlas, bool still) {
+    Free();
+    if (!atlas.Ready()) return;
+    mAtlasWidth = atlas.Width();
+    mAtlasHeight = atlas.Height();
+    for (int i = 0; i < 2; ++i) {
+        Map& m = mMaps[i];
+        m.fbo = atlas.Framebuffer();
+        m.texture = atlas.Texture();
+        m.region = still ? atlas.Still(i) : atlas.Moving(i);
+    }
+    mSize = mMaps[0].region.size;
+    mLast = 0;
+    SetSampling(mTaps);
 }
 
 void ShadowMaps::SetSampling(int taps) {
@@ -222,14 +342,12 @@ void ShadowMaps::SetSampling(int taps) {
     // One tap: the sampler compares and filters. Wider filters read texels and compare them.
     const bool compare = taps <= 1;
     const GLint filter = compare ? GL_LINEAR : GL_NEAREST;
-    for (Map& m : mMaps) {
-        glBindTexture(GL_TEXTURE_2D, m.texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE,
-                        compare ? GL_COMPARE_REF_TO_TEXTURE : GL_NONE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    }
+    glBindTexture(GL_TEXTURE_2D, mMaps[0].texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE,
+                    compare ? GL_COMPARE_REF_TO_TEXTURE : GL_NONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
 }
 
 ShadowMaps::Plan ShadowMaps::PlanFrame(const Mat4& viewProj,
@@ -250,6 +368,7 @@ const ShadowMaps::Map& ShadowMaps::Drawn(const ShadowBox& box,
     mLast = 1 - mLast;
     Map& m = mMaps[mLast];
     m.viewProj = box.viewProj;
+    m.atlasFromWorld = AtlasFromWorld(box.viewProj, m.region, mAtlasWidth, mAtlasHeight);
     m.radius = box.radius;
     m.centre = box.centre;
     m.texel = 2 * box.radius / static_cast<float>(std::max(1, mSize));

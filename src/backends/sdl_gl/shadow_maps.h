@@ -4,6 +4,8 @@
 // them, drawn a frame ahead with each one on by its last step; a frame waits for a map drawn in
 // it only when a caster left that path, a still one moved or the view left the wide map. Each map
 // is read while its casters stand within a texel of the quality's map of where they were drawn.
+// All four maps are squares of one depth texture (ShadowAtlas), so that a pixel looks its shadow
+// up in one place whichever map holds it.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -38,6 +40,29 @@ float CasterMove(const CasterMark& drawn, const Mat4& now);
 bool CastersStill(const std::vector<CasterMark>& drawn, const std::vector<CasterMark>& now,
                   float tolerance);
 
+// A map's square in the atlas, in texels from the atlas's first texel. Round it the map goes on
+// for a gutter of kAtlasGutter texels, drawn with it, which a lookup at the map's rim reads
+// instead of the map beside it: a shader that kept its lookups inside would cost a software
+// rasteriser more than the lookup it saves.
+struct AtlasRegion {
+    int x = 0, y = 0, size = 0;
+};
+constexpr int kAtlasGutter = 2;      // the widest filter's reach past its texel, nine taps'
+
+
+// The region in atlas coordinates (0..1 across the atlas): least x, least y, most x, most y.
+std::array<float, 4> AtlasRect(const AtlasRegion& region, int width, int height);
+
+// World to atlas coordinates for a map drawn with `viewProj` (world to the map's clip square)
+// into `region` of a `width` x `height` atlas: x and y across the atlas, z the depth 0..1.
+Mat4 AtlasFromWorld(const Mat4& viewProj, const AtlasRegion& region, int width, int height);
+
+// The fragment stage's lookup (GLSL, after SHADOW_TAPS is defined): `InMap(p, rect)` tells
+// whether atlas coordinates `p` fall in the map whose AtlasRect is `rect`, in front of its far
+// plane, and `float Lit(vec3 p)` is the light reaching `p` (z the depth to compare) of the map
+// it falls in. Reads the sampler `uShadow` and the atlas's size in texels, `uShadowAtlas`.
+const char* ShadowLookupGlsl();
+
 // True when a map drawn with `drawn` (world to map) serves a frame whose map is `now`: the same
 // light and reach, the map moved by at most `texels` texels of a `size`-texel map.
 bool SameShadowBox(const Mat4& drawn, const Mat4& now, int size, float texels);
@@ -71,11 +96,46 @@ private:
     int mFrame = 0;
 };
 
+// One depth texture with room for every map and its gutter: the two still maps side by side at
+// its foot, the two moving maps side by side above them.
+class ShadowAtlas {
+public:
+    ShadowAtlas() = default;
+    ~ShadowAtlas() { Free(); }
+    ShadowAtlas(const ShadowAtlas&) = delete;
+    ShadowAtlas& operator=(const ShadowAtlas&) = delete;
+
+    // Needs a current context. Still maps of `stillSize` and moving maps of `movingSize` texels a
+    // side; both halve together until the atlas fits the driver's largest texture.
+    bool Make(int stillSize, int movingSize, std::string* error);
+    void Free();
+    bool Ready() const { return mTexture != 0; }
+    GLuint Texture() const { return mTexture; }
+    GLuint Framebuffer() const { return mFbo; }
+    int Width() const { return 2 * (mStill + 2 * kAtlasGutter); }
+    int Height() const { return mStill + mMoving + 4 * kAtlasGutter; }
+    int StillSize() const { return mStill; }
+    int MovingSize() const { return mMoving; }
+    AtlasRegion Still(int i) const {
+        return {kAtlasGutter + i * (mStill + 2 * kAtlasGutter), kAtlasGutter, mStill};
+    }
+    AtlasRegion Moving(int i) const {
+        return {kAtlasGutter + i * (mMoving + 2 * kAtlasGutter), mStill + 3 * kAtlasGutter,
+                mMoving};
+    }
+
+private:
+    GLuint mTexture = 0, mFbo = 0;
+    int mStill = 0, mMoving = 0;
+};
+
 class ShadowMaps {
 public:
     struct Map {
-        GLuint fbo = 0, texture = 0;
+        GLuint fbo = 0, texture = 0;  ///< the atlas's
+        AtlasRegion region;          ///< where in the atlas it is drawn
         Mat4 viewProj;               ///< world to this map, as it was drawn
+        Mat4 atlasFromWorld;         ///< world to atlas coordinates, as it was drawn
         float radius = 0;            ///< m, half the side of the map's square
         Vec3 centre;                 ///< world, of the view sphere it was drawn around
         float texel = 0;             ///< m a texel spans
@@ -89,16 +149,16 @@ public:
     };
 
     ShadowMaps() = default;
-    ~ShadowMaps() { Free(); }
     ShadowMaps(const ShadowMaps&) = delete;
     ShadowMaps& operator=(const ShadowMaps&) = delete;
 
-    // Needs a current context; both maps of size x size texels, not drawn yet.
-    bool Make(int size, std::string* error);
+    // The two maps are the still (`still`) or the moving squares of `atlas`, not drawn yet; an
+    // atlas that is not ready leaves none.
+    void Place(const ShadowAtlas& atlas, bool still);
     void Free();
     bool Ready() const { return mSize > 0; }
     int Size() const { return mSize; }
-    // Filter and compare state of both maps for a lit program of `taps` shadow taps.
+    // Filter and compare state of the atlas for a lit program of `taps` shadow taps.
     void SetSampling(int taps);
 
     // What a frame with this shadow box and these casters does: read `read` (nullptr: the
@@ -130,6 +190,7 @@ private:
     std::array<Map, 2> mMaps;
     int mLast = 0;                   // the map drawn last
     int mSize = 0;
+    int mAtlasWidth = 0, mAtlasHeight = 0;
     int mTaps = 1;
 };
 
