@@ -15,6 +15,8 @@
 #include "app/window_loop.h"
 #include "window/window_fixture.h"
 #include "backends/sdl_gl/gl_renderer.h"
+#include "backends/sdl_gl/scene_renderer.h"
+#include "core/log.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/ui_layout.h"
@@ -514,6 +516,39 @@ TEST_F(WindowLoopTest, ShadersAlsoBuildAsGlslEs300) {
     sdl_gl::GlRenderer es;
     std::string error;
     EXPECT_TRUE(es.Init(sdl_gl::GlslDialect::Es300, &error)) << error;
+}
+
+// The 3D programs are built for the first frame with a camera: each shadow filter, with and
+// without patterns, and the sky over each ground from above and from below.
+TEST_F(WindowLoopTest, TheSceneProgramsAlsoBuildAsGlslEs300) {
+    ASSERT_NO_FATAL_FAILURE(Open(false, 320, 180));
+    if (!epoxy_has_gl_extension("GL_ARB_ES3_compatibility"))
+        GTEST_SKIP() << "this GL driver cannot compile GLSL ES 3.00 shaders";
+    Camera& camera = CreateObject("Camera").AddComponent<Camera>();
+    DirectionalLight& light = CreateObject("Sun").AddComponent<DirectionalLight>();
+    sdl_gl::SceneRenderer es;
+    std::string error;
+    ASSERT_TRUE(es.Init(sdl_gl::GlslDialect::Es300, &error)) << error;
+    Log::StartCapture();
+    Log::ClearCaptured();
+    for (int taps : {1, 4, 9})
+        for (bool patterns : {false, true})
+            for (auto ground : {DirectionalLight::Ground::Fields, DirectionalLight::Ground::Sea,
+                                DirectionalLight::Ground::Grid})
+                for (float height : {-10.0f, 10.0f}) {
+                    GraphicsQualityLevel level;
+                    level.shadowTaps = taps;
+                    level.surfacePatterns = patterns;
+                    es.SetQuality(level);
+                    light.ground = ground;
+                    light.groundHeight = height;
+                    es.Draw(&camera, 320, 180);
+                }
+    std::string errors;
+    for (const LogLine& l : Log::Captured())
+        if (l.level == LogLevel::Error) errors += l.text + "\n";
+    Log::StopCapture();
+    EXPECT_EQ(errors, "");
 }
 
 }  // namespace
