@@ -141,7 +141,11 @@ bool WindowLoop::Frame() {
     auto start = Clock::now();
 
     sdl_gl::WindowNotices n = p.window->Poll([&](const void* e) { p.overlay.ProcessEvent(e); });
-    if (n.toggleFullscreen) p.window->ToggleFullscreen();
+    if (n.toggleFullscreen) {
+        // The frame waiting to be shown was drawn at the old size.
+        PresentPending();
+        p.window->ToggleFullscreen();
+    }
     if (n.focus >= 0) engine.SendAppFocus(n.focus == 1);
     // A restore also follows an un-maximise; only a real change is a notice.
     if (n.pause >= 0 && (n.pause == 1) != mAppPaused) {

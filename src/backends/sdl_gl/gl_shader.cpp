@@ -7,7 +7,10 @@ namespace stuntway::sdl_gl {
 std::string ShaderSource(const char* body, bool fragment, GlslDialect dialect) {
     std::string s = dialect == GlslDialect::Es300 ? "#version 300 es\n" : "#version 330 core\n";
     if (dialect == GlslDialect::Es300)
-        s += fragment ? "precision highp float;\nprecision highp sampler2DShadow;\n"
+        // Depth maps are also read as plain textures (the wider shadow filters): a low-precision
+        // sampler, the default in a fragment stage, would round their depths.
+        s += fragment ? "precision highp float;\nprecision highp sampler2D;\n"
+                        "precision highp sampler2DShadow;\n"
                       : "precision highp float;\n";
     s += body;
     return s;
