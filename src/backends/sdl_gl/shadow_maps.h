@@ -49,7 +49,6 @@ struct AtlasRegion {
 };
 constexpr int kAtlasGutter = 2;      // the widest filter's reach past its texel, nine taps'
 
-
 // The region in atlas coordinates (0..1 across the atlas): least x, least y, most x, most y.
 std::array<float, 4> AtlasRect(const AtlasRegion& region, int width, int height);
 
