@@ -340,6 +340,26 @@ TEST_F(CullingPassTest, OneSidedCustomMeshShowsOnlyItsFront) {
     EXPECT_GT(RedPixels(), 1000) << "a two-sided mesh shows its back";
 }
 
+TEST_F(CullingPassTest, MeshesNoShadowMapReachesGoWithoutShadowLookups) {
+    // A box just ahead, in the shadow maps' reach, and a big one far down the view, past it.
+    pass.SetQuality(LevelOf(GraphicsQuality::Low));
+    SceneObject& nearBox = CreateObject("Near");
+    nearBox.Pose().SetPosition({0, -1, 6});
+    nearBox.AddComponent<MeshRenderer>().color = {0.9f, 0.05f, 0.05f, 1};
+    SceneObject& farBox = CreateObject("Far");
+    farBox.Pose().SetPosition({0, 0, 300});
+    farBox.Pose().SetLocalScale({60, 60, 60});
+    farBox.AddComponent<MeshRenderer>().color = {0.9f, 0.05f, 0.05f, 1};
+    EXPECT_GT(RedPixels(), 500);
+    EXPECT_EQ(pass.Stats().drawn, 2);
+    EXPECT_EQ(pass.Stats().unshadowed, 1);
+    // Moved in, the far box takes the shadows again.
+    farBox.Pose().SetPosition({6, 0, 12});
+    farBox.Pose().SetLocalScale({1, 1, 1});
+    RedPixels();
+    EXPECT_EQ(pass.Stats().unshadowed, 0);
+}
+
 TEST_F(CullingPassTest, UnseenAndFarMeshesAreLeftOutAndRepeatsShareADraw) {
     // Forty boxes in a row ahead, one well behind the camera (outside the view and the shadow
     // box), one past the draw distance.

@@ -42,8 +42,10 @@ uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform float uTwoSided;
+#if SHADOWS
 out vec3 vLight;
 out vec3 vNear;
+#endif
 out vec3 vShade;
 out vec3 vSun;
 out float vAlpha;
@@ -115,29 +117,38 @@ void main() {
     vAlpha = aColor.a;
     // The light's projection is orthographic (w stays 1), so the atlas coordinates and the depth
     // to compare, bias taken off, are affine in the world and interpolate exactly.
+#if SHADOWS
     vLight = (uLightViewProj * w).xyz - vec3(0.0, 0.0, uBias.x + uBias.y * slope);
     vNear = (uNearViewProj * w).xyz - vec3(0.0, 0.0, uNearBias.x + uNearBias.y * slope);
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
-// SHADOW_TAPS (1, 4 or 9) and PATTERNS (0 or 1) are defined ahead of both stages: each is fixed
-// per program because a software rasteriser runs both sides of a branch. The shadow lookup
-// (shadow_maps.h) goes between the inputs and main.
+// SHADOWS (0 or 1), SHADOW_TAPS (1, 4 or 9) and PATTERNS (0 or 1) are defined ahead of both
+// stages: each is fixed per program because a software rasteriser runs both sides of a branch,
+// and pays for a shadow lookup even where no pixel takes it. The shadow lookup (shadow_maps.h)
+// goes between the inputs and main.
 const std::string kLitFragment = std::string(R"(
+#if SHADOWS
 in vec3 vLight;
 in vec3 vNear;
+#endif
 in vec3 vShade;
 in vec3 vSun;
 in float vAlpha;
 #if PATTERNS
 in vec3 vGrain;                  // grain cells, the grain's strength
 #endif
+out vec4 oColor;
+#if SHADOWS
 uniform vec4 uShadowRect;        // the still casters' map in the atlas (AtlasRect)
 uniform vec4 uNearRect;          // the moving casters' map
-out vec4 oColor;
 )") + ShadowLookupGlsl() + R"(
+#endif
 void main() {
+    float lit = 1.0;
+#if SHADOWS
     // A loop, not an if: a software rasteriser skips a loop that no pixel of its block enters,
     // while it runs both sides of an if. Faces turned from the sun need no shadow.
     // Round the moving casters their own small map, which holds the still casters there too;
@@ -146,8 +157,8 @@ void main() {
     bool sunlit = vSun.r + vSun.g + vSun.b > 0.0;
     bool near = InMap(vNear, uNearRect);
     bool inside = near || InMap(vLight, uShadowRect);
-    float lit = 1.0;
     for (int k = sunlit && inside ? 0 : 1; k < 1; ++k) lit = Lit(near ? vNear : vLight);
+#endif
     vec3 c = vShade + vSun * lit;
 #if PATTERNS
     // Plain surfaces and far ones have no grain: skipped where a whole block has none.
@@ -413,14 +424,23 @@ bool SceneRenderer::BuildSky(int part, std::string* error) {
 
 bool SceneRenderer::BuildLit(std::string* error) {
     const bool patterns = mQuality.surfacePatterns;
-    const std::string defines = "#define SHADOW_TAPS " + std::to_string(mQuality.shadowTaps) +
-                                "\n#define PATTERNS " + (patterns ? "1" : "0") + "\n";
-    const std::string vertex = defines + kLitVertex, fragment = defines + kLitFragment;
-    if (!mLit.Build(vertex.c_str(), fragment.c_str(), mDialect, error)) return false;
+    auto build = [&](ShaderProgram& program, bool shadows, std::string* why) {
+        const std::string defines =
+            std::string("#define SHADOWS ") + (shadows ? "1" : "0") + "\n#define SHADOW_TAPS " +
+            std::to_string(mQuality.shadowTaps) + "\n#define PATTERNS " + (patterns ? "1" : "0") +
+            "\n";
+        const std::string vertex = defines + kLitVertex, fragment = defines + kLitFragment;
+        return program.Build(vertex.c_str(), fragment.c_str(), mDialect, why);
+    };
+    if (!build(mLit, true, error)) return false;
     mLitTaps = mQuality.shadowTaps;
     mLitPatterns = mQuality.surfacePatterns;
     mShadows.SetSampling(mLitTaps);
     mMoving.SetSampling(mLitTaps);
+    // Without it every mesh goes through the program with shadows.
+    std::string why;
+    mUnshadowedBuilt = build(mLitUnshadowed, false, &why);
+    if (!mUnshadowedBuilt) Log::Error("the lit program without shadows: " + why);
     return true;
 }
 
@@ -832,57 +852,79 @@ void SceneRenderer::SetSkyUniforms(const ShaderProgram& sky, const View& view,
                 std::isfinite(fogLength) && fogLength > 1 ? 1 / fogLength : 1);
 }
 
-void SceneRenderer::MainPass(const std::vector<Item>& items, const View& view,
-                             const Lighting& lighting) {
+void SceneRenderer::SetLitUniforms(const ShaderProgram& lit, const View& view,
+                                   const Lighting& lighting) {
     const DirectionalLight& light = lighting.light;
-    // Only depth: every pixel gets either an opaque mesh or the sky.
-    glClear(GL_DEPTH_BUFFER_BIT);
-    mLit.Use();
-    glUniformMatrix4fv(mLit.Uniform("uViewProj"), 1, GL_FALSE, view.viewProj.Data());
+    lit.Use();
+    glUniformMatrix4fv(lit.Uniform("uViewProj"), 1, GL_FALSE, view.viewProj.Data());
     // A map not read takes every point past its far plane, where no lookup counts.
     Mat4 none{};
     none.At(2, 3) = 2;
     none.At(3, 3) = 1;
     const ShadowMaps::Map* still = lighting.still;
     const ShadowMaps::Map* moving = lighting.moving;
-    glUniformMatrix4fv(mLit.Uniform("uLightViewProj"), 1, GL_FALSE,
+    glUniformMatrix4fv(lit.Uniform("uLightViewProj"), 1, GL_FALSE,
                        (still ? still->atlasFromWorld : none).Data());
-    glUniformMatrix4fv(mLit.Uniform("uNearViewProj"), 1, GL_FALSE,
+    glUniformMatrix4fv(lit.Uniform("uNearViewProj"), 1, GL_FALSE,
                        (moving ? moving->atlasFromWorld : none).Data());
-    SetBias(mLit.Uniform("uBias"), still);
-    SetBias(mLit.Uniform("uNearBias"), moving);
-    SetVec3(mLit.Uniform("uLightDir"), lighting.direction);
-    SetVec3(mLit.Uniform("uLightColor"), Rgb(light.color) * light.intensity);
-    SetVec3(mLit.Uniform("uAmbient"), Rgb(light.ambient));
-    SetVec3(mLit.Uniform("uCameraPos"), view.position);
-    SetVec3(mLit.Uniform("uFogColor"), Rgb(light.fogColor));
+    SetBias(lit.Uniform("uBias"), still);
+    SetBias(lit.Uniform("uNearBias"), moving);
+    SetVec3(lit.Uniform("uLightDir"), lighting.direction);
+    SetVec3(lit.Uniform("uLightColor"), Rgb(light.color) * light.intensity);
+    SetVec3(lit.Uniform("uAmbient"), Rgb(light.ambient));
+    SetVec3(lit.Uniform("uCameraPos"), view.position);
+    SetVec3(lit.Uniform("uFogColor"), Rgb(light.fogColor));
     // The fog closes in by the draw distance, so nothing pops out of thin air there.
     float fogEnd = std::min(light.fogEnd, mQuality.drawDistance);
     float fogStart = std::min(light.fogStart, fogEnd * (light.fogStart / std::max(light.fogEnd, 1.0f)));
-    glUniform2f(mLit.Uniform("uFog"), fogStart, fogEnd);
+    glUniform2f(lit.Uniform("uFog"), fogStart, fogEnd);
     for (auto [map, rect] : {std::pair{still, "uShadowRect"}, std::pair{moving, "uNearRect"}}) {
         const AtlasRegion region = map ? map->region : AtlasRegion{0, 0, 1};
-        glUniform4fv(mLit.Uniform(rect), 1,
+        glUniform4fv(lit.Uniform(rect), 1,
                      AtlasRect(region, mAtlas.Width(), mAtlas.Height()).data());
     }
-    glUniform2f(mLit.Uniform("uShadowAtlas"), static_cast<float>(std::max(1, mAtlas.Width())),
+    glUniform2f(lit.Uniform("uShadowAtlas"), static_cast<float>(std::max(1, mAtlas.Width())),
                 static_cast<float>(std::max(1, mAtlas.Height())));
-    glUniform1i(mLit.Uniform("uShadow"), 1);
+    glUniform1i(lit.Uniform("uShadow"), 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, still || moving ? mAtlas.Texture() : 0);
     glActiveTexture(GL_TEXTURE0);
+}
+
+void SceneRenderer::MainPass(const std::vector<Item>& items, const View& view,
+                             const Lighting& lighting) {
+    // Only depth: every pixel gets either an opaque mesh or the sky.
+    glClear(GL_DEPTH_BUFFER_BIT);
+    if (mUnshadowedBuilt) SetLitUniforms(mLitUnshadowed, view, lighting);
+    SetLitUniforms(mLit, view, lighting);
 
     const ViewVolume seen(view.viewProj);
+    // Opaque meshes that no shadow map reaches take the program without shadows: a pixel
+    // outside the maps is lit in full either way.
+    const ViewVolume stillMap(lighting.still ? lighting.still->viewProj : Mat4::Identity());
+    const ViewVolume movingMap(lighting.moving ? lighting.moving->viewProj : Mat4::Identity());
+    auto shadowed = [&](const Item& it) {
+        return !mUnshadowedBuilt || (lighting.still && stillMap.Touches(it.world)) ||
+               (lighting.moving && movingMap.Touches(it.world));
+    };
     mBatch.clear();
+    mUnshadowedBatch.clear();
     std::vector<const Item*> seeThrough;
     for (const Item& it : items) {
         if (!seen.Touches(it.world)) continue;
         if (it.renderer->color.a < 0.99f) seeThrough.push_back(&it);
-        else mBatch.push_back(&it);
+        else (shadowed(it) ? mBatch : mUnshadowedBatch).push_back(&it);
     }
-    mStats.drawn = static_cast<int>(mBatch.size() + seeThrough.size());
+    mStats.drawn = static_cast<int>(mBatch.size() + mUnshadowedBatch.size() + seeThrough.size());
+    mStats.unshadowed = static_cast<int>(mUnshadowedBatch.size());
+    // The ones in the maps first: they are the near ones.
+    DrawBatches(mBatch, true, mLit.Uniform("uTwoSided"));
+    if (!mUnshadowedBatch.empty()) {
+        mLitUnshadowed.Use();
+        DrawBatches(mUnshadowedBatch, true, mLitUnshadowed.Uniform("uTwoSided"));
+        mLit.Use();
+    }
     const GLint twoSided = mLit.Uniform("uTwoSided");
-    DrawBatches(mBatch, true, twoSided);
     glFlush();
     mSinceFlush = 0;
     SkyPass(view, lighting);

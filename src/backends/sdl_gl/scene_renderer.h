@@ -24,6 +24,7 @@ namespace stuntway::sdl_gl {
 
 struct SceneStats {
     int drawn = 0;                   ///< mesh renderers drawn in the main pass
+    int unshadowed = 0;              ///< of those, drawn without shadow lookups (no map reaches)
     int shadowCasters = 0;           ///< mesh renderers in the shadow maps read
     int movingCasters = 0;           ///< of those, in the small map of moving casters
     int drawCalls = 0;               ///< all passes
@@ -94,8 +95,11 @@ private:
     // first when `sortByMesh`), with the bound program; `twoSidedUniform` (or -1) tells it
     // whether the run is seen from both sides.
     void DrawBatches(std::vector<const Item*>& items, bool sortByMesh, GLint twoSidedUniform);
-    // The lit program for the quality's shadow filter.
+    // The lit programs for the quality's shadow filter and patterns: with shadows, and without
+    // for the meshes no shadow map reaches (false only when the one with shadows fails).
     bool BuildLit(std::string* error);
+    // The frame's camera, light, fog and shadow maps into a lit program, which is left in use.
+    void SetLitUniforms(const ShaderProgram& lit, const View& view, const Lighting& lighting);
     // The sky's program above the horizon (kSkyAbove) or below it over a kind of ground
     // (DirectionalLight::Ground as an int).
     bool BuildSky(int part, std::string* error);
@@ -142,7 +146,8 @@ private:
     // sky, then see-through ones far to near.
     void MainPass(const std::vector<Item>& items, const View& view, const Lighting& lighting);
 
-    ShaderProgram mLit, mDepth;
+    ShaderProgram mLit, mLitUnshadowed, mDepth;
+    bool mUnshadowedBuilt = false;
     // The sky below the horizon by kind of ground, all but the plain one built when first
     // needed, and the sky above it.
     static constexpr int kSkyAbove = 4;
@@ -170,7 +175,7 @@ private:
     long long mSinceFlush = 0;
     // Kept between frames so that a frame allocates nothing.
     std::vector<Item> mItems;
-    std::vector<const Item*> mBatch;
+    std::vector<const Item*> mBatch, mUnshadowedBatch;
     std::vector<float> mInstanceData;
     std::vector<CasterMark> mCasterMarks;
     std::vector<Caster> mCasters, mAheadCasters;
