@@ -347,6 +347,19 @@ void main() {
     GLuint vao = 0, target = 0, colour = 0;
 };
 
+TEST_F(ShadowAtlasTest, MovingMapsLargerThanTheStillOnesStillFit) {
+    std::string error;
+    ASSERT_TRUE(atlas.Make(32, 64, &error)) << error;
+    EXPECT_TRUE(atlas.MadeFor(32, 64));
+    EXPECT_FALSE(atlas.MadeFor(64, 32));
+    for (const auto& region : {atlas.Still(0), atlas.Still(1), atlas.Moving(0), atlas.Moving(1)}) {
+        const sdl_gl::AtlasRegion a = Slot(region);
+        EXPECT_GE(a.x, 0);
+        EXPECT_LE(a.x + a.size, atlas.Width());
+        EXPECT_LE(a.y + a.size, atlas.Height());
+    }
+}
+
 TEST_F(ShadowAtlasTest, TheMapsTileTheAtlasAndALookupAtAMapsRimNeverReadsItsNeighbour) {
     const sdl_gl::AtlasRegion regions[] = {atlas.Still(0), atlas.Still(1), atlas.Moving(0),
                                            atlas.Moving(1)};

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <string>
 
+#include "core/log.h"
+
 namespace stuntway::sdl_gl {
 namespace {
 
@@ -264,7 +266,7 @@ void ShadowAtlas::Free() {
     if (mTexture) glDeleteTextures(1, &mTexture);
     if (mFbo) glDeleteFramebuffers(1, &mFbo);
     mTexture = mFbo = 0;
-    mStill = mMoving = 0;
+    mStill = mMoving = mAskedStill = mAskedMoving = 0;
 }
 
 bool ShadowAtlas::Make(int stillSize, int movingSize, std::string* error) {
@@ -278,7 +280,7 @@ bool ShadowAtlas::Make(int stillSize, int movingSize, std::string* error) {
     int still = fits(stillSize) && fits(movingSize) ? stillSize : 0;
     int moving = still ? movingSize : 0;
     const auto tooBig = [&] {
-        return 2LL * (still + 2 * kAtlasGutter) > most ||
+        return 2LL * (std::max(still, moving) + 2 * kAtlasGutter) > most ||
                still + moving + 4LL * kAtlasGutter > most;
     };
     while (still >= 16 && moving >= 16 && tooBig()) {
@@ -290,8 +292,14 @@ bool ShadowAtlas::Make(int stillSize, int movingSize, std::string* error) {
                             std::to_string(movingSize) + " texel maps fits this driver";
         return false;
     }
+    if (still != stillSize)
+        Log::Warning("shadow maps of " + std::to_string(still) + " and " + std::to_string(moving) +
+                     " texels, the largest this driver takes, for " + std::to_string(stillSize) +
+                     " and " + std::to_string(movingSize));
     mStill = still;
     mMoving = moving;
+    mAskedStill = stillSize;
+    mAskedMoving = movingSize;
     glGenTextures(1, &mTexture);
     glBindTexture(GL_TEXTURE_2D, mTexture);
     // Sixteen bits: a few millimetres over the deepest map's reach, half the memory.

@@ -10,6 +10,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -96,7 +98,7 @@ private:
 };
 
 // One depth texture with room for every map and its gutter: the two still maps side by side at
-// its foot, the two moving maps side by side above them.
+// its foot, the two moving maps side by side above them; as wide as the wider pair.
 class ShadowAtlas {
 public:
     ShadowAtlas() = default;
@@ -111,10 +113,14 @@ public:
     bool Ready() const { return mTexture != 0; }
     GLuint Texture() const { return mTexture; }
     GLuint Framebuffer() const { return mFbo; }
-    int Width() const { return 2 * (mStill + 2 * kAtlasGutter); }
+    int Width() const { return 2 * (std::max(mStill, mMoving) + 2 * kAtlasGutter); }
     int Height() const { return mStill + mMoving + 4 * kAtlasGutter; }
     int StillSize() const { return mStill; }
     int MovingSize() const { return mMoving; }
+    // Whether it was made for maps of these sizes (halved or not).
+    bool MadeFor(int stillSize, int movingSize) const {
+        return Ready() && mAskedStill == stillSize && mAskedMoving == movingSize;
+    }
     AtlasRegion Still(int i) const {
         return {kAtlasGutter + i * (mStill + 2 * kAtlasGutter), kAtlasGutter, mStill};
     }
@@ -126,6 +132,7 @@ public:
 private:
     GLuint mTexture = 0, mFbo = 0;
     int mStill = 0, mMoving = 0;
+    int mAskedStill = 0, mAskedMoving = 0;
 };
 
 class ShadowMaps {
