@@ -175,6 +175,8 @@ bool WindowLoop::Frame() {
 
     auto engineStart = Clock::now();
     double renderMs = 0, overlayMs = 0;
+    // The last frame is presented inside this frame's draw: that time is the present's.
+    const double presentedBefore = mPresentMs;
     // A full-screen ad covers the game the same way as in the headless loop (the screen cover
     // runs its clock, no game frame runs), while the window keeps drawing and taking presses.
     bool covered = ScreenCover::Up();
@@ -191,7 +193,9 @@ bool WindowLoop::Frame() {
         renderMs = p.renderer.LastRenderSeconds() * 1000;
         overlayMs = p.overlay.LastSeconds() * 1000;
     }
-    double engineMs = Ms(Clock::now() - engineStart);
+    const double presentInDraw = mPresentMs - presentedBefore;
+    renderMs = std::max(0.0, renderMs - presentInDraw);
+    double engineMs = Ms(Clock::now() - engineStart) - presentInDraw;
 
     int w = 0, h = 0;
     p.window->DrawableSize(w, h);

@@ -21,7 +21,8 @@ public:
     void Render() override;
     // Draws the scene as it stands, outside an engine frame (while frames are held).
     void DrawNow() { Render(); }
-    // CPU seconds the last Render took (draw submission, not the GPU's work).
+    // Seconds the last Render took (draw submission, not the GPU's work), with the time of the
+    // call before the window draw (SetBeforeWindowDraw) in it.
     double LastRenderSeconds() const { return mLastSeconds; }
     const SceneStats& Stats() const { return mScene.Stats(); }
     void SetQuality(const GraphicsQualityLevel& level) { mScene.SetQuality(level); }

@@ -149,11 +149,11 @@ uniform vec4 uNearRect;          // the moving casters' map
 void main() {
     float lit = 1.0;
 #if SHADOWS
-    // A loop, not an if: a software rasteriser skips a loop that no pixel of its block enters,
-    // while it runs both sides of an if. Faces turned from the sun need no shadow.
-    // Round the moving casters their own small map, which holds the still casters there too;
-    // elsewhere the still casters' map. Both lie in one atlas, so a pixel picks its coordinates
-    // and looks up once: a software rasteriser pays every lookup of the program for every pixel.
+    // Faces turned from the sun and pixels outside both maps need no shadow, yet a software
+    // rasteriser pays for the program's lookup in every pixel whatever the masks: meshes no map
+    // reaches take the program without it. Round the moving casters their own small map, which
+    // holds the still casters there too; elsewhere the still casters' map. Both lie in one
+    // atlas, so a pixel picks its coordinates and looks up once.
     bool sunlit = vSun.r + vSun.g + vSun.b > 0.0;
     bool near = InMap(vNear, uNearRect);
     bool inside = near || InMap(vLight, uShadowRect);
@@ -344,6 +344,17 @@ void SetBias(GLint loc, const ShadowMaps::Map* map) {
 // camera by the game's rule (render.h) reaches GL wound clockwise.
 void FrontFacesByGameRule() { glFrontFace(GL_CW); }
 
+// The scene's passes: depth-tested, opaque unless a pass blends; back faces culled per batch.
+void UseDepthPassState() {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    FrontFacesByGameRule();
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+}
+
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
@@ -379,9 +390,7 @@ void SceneRenderer::SetQuality(const GraphicsQualityLevel& level) {
     // Before Init there is no context: Init makes the map and the program for this level.
     if (!mSkyVao) return;
     std::string error;
-    if ((mAtlas.StillSize() != StillMapSize(mQuality) ||
-         mAtlas.MovingSize() != MovingMapSize(mQuality)) &&
-        !MakeAtlas(&error))
+    if (!mAtlas.MadeFor(StillMapSize(mQuality), MovingMapSize(mQuality)) && !MakeAtlas(&error))
         Log::Error("shadow maps of " + std::to_string(StillMapSize(mQuality)) + " and " +
                    std::to_string(MovingMapSize(mQuality)) + " texels: " + error);
     // A new reach needs new maps even where the size stayed.
@@ -469,15 +478,7 @@ void SceneRenderer::Draw(const Camera* camera, int width, int height) {
     box.shadowDistance = mQuality.shadowDistance;
     Lighting lighting{sceneLight ? *sceneLight : fallbackLight, box.lightDirection};
 
-    // Both passes: depth-tested, opaque unless a pass blends; back faces culled per batch.
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
-    FrontFacesByGameRule();
-    glCullFace(GL_BACK);
-    glDisable(GL_BLEND);
-
+    UseDepthPassState();
     if (mShadows.Ready() && mMoving.Ready()) ShadowPass(mItems, box, lighting);
     if (mBeforeWindowDraw) mBeforeWindowDraw();
     glViewport(0, 0, width, height);
@@ -631,14 +632,8 @@ void SceneRenderer::PlanAhead(Ahead& ahead, ShadowMaps& maps, ShadowMaps::Map& i
 
 void SceneRenderer::DrawAhead() {
     if (!mStillAhead.maps && !mMovingAhead.maps) return;
-    // The state of the scene's passes, whatever was drawn since.
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    FrontFacesByGameRule();
-    glCullFace(GL_BACK);
+    // Whatever was drawn since the shadow pass.
+    UseDepthPassState();
     for (Ahead* ahead : {&mStillAhead, &mMovingAhead}) {
         if (!ahead->maps) continue;
         mBatch.swap(ahead->batch);
@@ -922,7 +917,6 @@ void SceneRenderer::MainPass(const std::vector<Item>& items, const View& view,
     if (!mUnshadowedBatch.empty()) {
         mLitUnshadowed.Use();
         DrawBatches(mUnshadowedBatch, true, mLitUnshadowed.Uniform("uTwoSided"));
-        mLit.Use();
     }
     const GLint twoSided = mLit.Uniform("uTwoSided");
     glFlush();
