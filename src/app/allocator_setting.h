@@ -7,10 +7,10 @@
 
 namespace stuntway {
 
-// Pins the threshold at the allocator's own starting value, so that large blocks always go back
-// to the system when freed, and lets the heap keep a few megabytes free at its top, which the
-// rasteriser takes and gives back every frame. Call once, before other threads start. False
-// when this C library has no such settings or refused one.
-bool PinLargeBlockThreshold();
+// Pins the large-block threshold at the allocator's own starting value, so that large blocks
+// go back to the system when freed, and lets the heap keep a few megabytes free at its top,
+// which the rasteriser takes and gives back every frame. Call once, before other threads start.
+// False when this C library has no such settings or refused one.
+bool SetWindowedAllocator();
 
 }  // namespace stuntway

@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     // Before any thread starts: a window's start-up leaves large freed blocks in the heap.
-    if (!cl.headless) PinLargeBlockThreshold();
+    if (!cl.headless) SetWindowedAllocator();
     // One game per data directory: a second one is refused before it touches the store. The
     // default of a headless run is a fresh directory of its own.
     std::string dataDir = cl.dataDir;
