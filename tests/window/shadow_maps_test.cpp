@@ -310,9 +310,7 @@ void main() {
     gl_Position = vec4(v * 2.0 - 1.0, 0.0, 1.0);
 }
 )", fragment.c_str(), sdl_gl::GlslDialect::Core330, &error)) << error;
-        sdl_gl::ShadowMaps maps;
-        maps.Place(atlas, true);
-        maps.SetSampling(taps);
+        atlas.SetSampling(taps);
         std::vector<float> flat(2 * kProbes, 0.5f);
         for (std::size_t i = 0; i < probes.size() && i < kProbes; ++i) {
             flat[2 * i] = probes[i][0];

@@ -444,8 +444,7 @@ bool SceneRenderer::BuildLit(std::string* error) {
     if (!build(mLit, true, error)) return false;
     mLitTaps = mQuality.shadowTaps;
     mLitPatterns = mQuality.surfacePatterns;
-    mShadows.SetSampling(mLitTaps);
-    mMoving.SetSampling(mLitTaps);
+    mAtlas.SetSampling(mLitTaps);
     // Without it every mesh goes through the program with shadows.
     std::string why;
     mUnshadowedBuilt = build(mLitUnshadowed, false, &why);

@@ -320,7 +320,22 @@ bool ShadowAtlas::Make(int stillSize, int movingSize, std::string* error) {
         if (error) *error = "the shadow map framebuffer is incomplete";
         return false;
     }
+    SetSampling(mTaps);
     return true;
+}
+
+void ShadowAtlas::SetSampling(int taps) {
+    mTaps = taps;
+    if (!Ready()) return;
+    // One tap: the sampler compares and filters. Wider filters read texels and compare them.
+    const bool compare = taps <= 1;
+    const GLint filter = compare ? GL_LINEAR : GL_NEAREST;
+    glBindTexture(GL_TEXTURE_2D, mTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE,
+                    compare ? GL_COMPARE_REF_TO_TEXTURE : GL_NONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
 }
 
 void ShadowMaps::Free() {
@@ -341,21 +356,6 @@ void ShadowMaps::Place(const ShadowAtlas& atlas, bool still) {
     }
     mSize = mMaps[0].region.size;
     mLast = 0;
-    SetSampling(mTaps);
-}
-
-void ShadowMaps::SetSampling(int taps) {
-    mTaps = taps;
-    if (!Ready()) return;
-    // One tap: the sampler compares and filters. Wider filters read texels and compare them.
-    const bool compare = taps <= 1;
-    const GLint filter = compare ? GL_LINEAR : GL_NEAREST;
-    glBindTexture(GL_TEXTURE_2D, mMaps[0].texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE,
-                    compare ? GL_COMPARE_REF_TO_TEXTURE : GL_NONE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
 }
 
 ShadowMaps::Plan ShadowMaps::PlanFrame(const Mat4& viewProj,

@@ -11,7 +11,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-
 #include <array>
 #include <cstdint>
 #include <string>
@@ -117,6 +116,8 @@ public:
     int Height() const { return mStill + mMoving + 4 * kAtlasGutter; }
     int StillSize() const { return mStill; }
     int MovingSize() const { return mMoving; }
+    // Filter and compare state for a lit program of `taps` shadow taps; kept for a remade atlas.
+    void SetSampling(int taps);
     // Whether it was made for maps of these sizes (halved or not).
     bool MadeFor(int stillSize, int movingSize) const {
         return Ready() && mAskedStill == stillSize && mAskedMoving == movingSize;
@@ -133,6 +134,7 @@ private:
     GLuint mTexture = 0, mFbo = 0;
     int mStill = 0, mMoving = 0;
     int mAskedStill = 0, mAskedMoving = 0;
+    int mTaps = 1;
 };
 
 class ShadowMaps {
@@ -164,8 +166,6 @@ public:
     void Free();
     bool Ready() const { return mSize > 0; }
     int Size() const { return mSize; }
-    // Filter and compare state of the atlas for a lit program of `taps` shadow taps.
-    void SetSampling(int taps);
 
     // What a frame with this shadow box and these casters does: read `read` (nullptr: the
     // map it draws) and draw a new map into Next() when `draw`.
@@ -197,7 +197,6 @@ private:
     int mLast = 0;                   // the map drawn last
     int mSize = 0;
     int mAtlasWidth = 0, mAtlasHeight = 0;
-    int mTaps = 1;
 };
 
 }  // namespace stuntway::sdl_gl

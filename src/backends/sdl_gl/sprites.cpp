@@ -32,9 +32,6 @@ PictureData RoundedFallback() {
     return p;
 }
 
-}  // namespace stuntway::sdl_gl
-
-namespace stuntway::sdl_gl {
 namespace {
 
 bool Fits(const PictureData& p) {
